@@ -1,0 +1,68 @@
+#include "queries/error_reply.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "host/db_connection.h"
+#include "host/record_writer.h"
+#include "queries/system_error.h"
+#include "queries/text_helpers.h"
+
+namespace dovin {
+namespace {
+
+constexpr size_t kErrorTextBound = 255;
+
+std::string Joined(const char* head, const char* middle, const char* tail) {
+  std::string text(head);
+  if (middle != nullptr) text += middle;
+  text += tail;
+  return text;
+}
+
+}  // namespace
+
+int32_t PackErrorReply(RecordWriter* writer, const char* error_text, const char* assertion,
+                       int32_t code) {
+  char text[kErrorTextBound + 1] = {0};
+  writer->Reset();
+  writer->AddField("error_no", 'I', 255, 4);
+  writer->AddField("error_info", 'S', 255, 4);
+  writer->AddField("assert", 'S', 255, 4);
+
+  // Read after the writer's calls, so an error that they leave counts too.
+  const SystemError system = PendingSystemError();
+  size_t used = 0;
+  bool cut = false;
+  if (system.code != 0) {
+    used = std::min(system.text.size(), kErrorTextBound);
+    std::memcpy(text, system.text.data(), used);
+    cut = system.text.size() > kErrorTextBound;
+  }
+  const bool room = system.code == 0 || system.text.size() < kErrorTextBound;
+  if (error_text != nullptr && error_text[0] != '\0') {
+    const size_t length = std::strlen(error_text);
+    const size_t taken = room ? std::min(length, kErrorTextBound - used) : 0;
+    std::memcpy(text + used, error_text, taken);
+    cut = cut || taken < length;
+  }
+  if (cut) DropSplitCharacter(text);
+
+  writer->AddInteger(system.code != 0 ? system.code : code);
+  writer->AddString(text);
+  writer->AddString(assertion);
+  return -1;
+}
+
+int32_t PackConnectionUnavailable(RecordWriter* writer, const char* data_source) {
+  const std::string text = Joined("系统忙(数据库连接[", data_source, "]无法获取)");
+  return PackErrorReply(writer, text.c_str(), nullptr, -1);
+}
+
+int32_t PackStatementFailed(RecordWriter* writer, DbConnection* connection) {
+  const std::string text = Joined("执行SQL语句失败[", connection->LastErrorText(), "]");
+  return PackErrorReply(writer, text.c_str(), nullptr, -1);
+}
+
+}  // namespace dovin
