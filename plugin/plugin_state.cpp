@@ -5,6 +5,7 @@
 #include "forward/custom_sql_exec.h"
 #include "host/plugin_environment.h"
 #include "plugin/action_list.h"
+#include "plugin/default_data_source.h"
 #include "queries/query_functions.h"
 
 namespace dovin {
@@ -51,7 +52,7 @@ std::string ReadDefaultDataSource(PluginEnvironment* environment) {
 
 void PluginState::Initialize(PluginEnvironment* environment) {
   std::call_once(once_, [&] {
-    default_data_source_ = ReadDefaultDataSource(environment);
+    SetDefaultDataSource(ReadDefaultDataSource(environment));
     registry_.SetNextFunctionId(1000);
     for (const Registration& r : kNumberedFunctions) {
       registry_.Register(r.entry_point, r.caption);
@@ -64,12 +65,6 @@ void PluginState::Initialize(PluginEnvironment* environment) {
 PluginState& ThePlugin() {
   static PluginState state;
   return state;
-}
-
-const char* DefaultDataSource() { return ThePlugin().default_data_source().c_str(); }
-
-const char* ResolveDataSource(const char* requested) {
-  return (requested != nullptr && requested[0] != '\0') ? requested : DefaultDataSource();
 }
 
 }  // namespace dovin

@@ -1,0 +1,15 @@
+#ifndef DOVIN_TESTING_TEST_DATA_SOURCE_H_
+#define DOVIN_TESTING_TEST_DATA_SOURCE_H_
+
+namespace dovin::testing {
+
+// The default data source of every unit test's process.
+inline constexpr const char kTestDefaultDataSource[] = "default_ds";
+
+// Makes kTestDefaultDataSource the default data source, as OnInit would
+// from a configuration naming it.
+void UseTestDefaultDataSource();
+
+}  // namespace dovin::testing
+
+#endif  // DOVIN_TESTING_TEST_DATA_SOURCE_H_
