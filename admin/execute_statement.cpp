@@ -1,0 +1,25 @@
+#include "admin/execute_statement.h"
+
+#include "host/call_context.h"
+#include "host/db_connection.h"
+#include "host/record_reader.h"
+#include "plugin/default_data_source.h"
+#include "queries/error_reply.h"
+
+namespace dovin {
+
+int32_t ExecuteStatement(CallContext* context, RecordReader* request, RecordWriter* reply,
+                         const char* sql) {
+  const char* data_source = ResolveDataSource(request->GetString("data_source"));
+  request->GetInteger("version");  // read for the request's sake; no variant here
+
+  DbConnection* connection = context->GetConnection(data_source);
+  if (connection == nullptr) return PackConnectionUnavailable(reply, data_source);
+
+  const int result = connection->Execute(sql);
+  if (result != 0) PackStatementFailed(reply, connection);
+  connection->Release();
+  return result;
+}
+
+}  // namespace dovin
