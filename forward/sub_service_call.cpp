@@ -1,0 +1,193 @@
+#include "forward/sub_service_call.h"
+
+#include "forward/business_log_writer.h"
+#include "forward/format_bounded.h"
+#include "host/call_context.h"
+#include "host/message.h"
+#include "host/pack_service.h"
+#include "host/record_reader.h"
+#include "host/record_writer.h"
+#include "queries/pack_result_set.h"
+#include "queries/text_helpers.h"
+
+namespace dovin {
+namespace {
+
+constexpr uint32_t kTextLimit = 500;
+constexpr int32_t kDefaultTimeoutMs = 5000;
+
+constexpr int32_t kTimedOut = 113;
+constexpr int32_t kNotCalled = 114;
+constexpr int32_t kRefused = 116;
+constexpr int32_t kNoBody = 120;
+
+// Tags whose meaning is the host's; the library only fills or reads them.
+enum Tag {
+  kTagCleared = 3,  // always sent as 0
+  kTagSubsystem = 4,
+  kTagFunction = 5,
+  kTagTag6 = 6,
+  kTagReturnCode = 7,
+  kTagBody = 8,
+  kTagSender = 10,
+  kTagTimeoutFloor = 15,
+  kTagErrorText = 20,
+  kTagPassedOn = 44,
+  kTagNode = 46,
+  kTagTrace = 52,
+};
+
+// The three texts of a call, each at most kTextLimit bytes.
+struct CallTexts {
+  char path[kTextLimit + 1] = {0};
+  char error_info[kTextLimit + 1] = {0};
+  char system_error_info[kTextLimit + 1] = {0};
+};
+
+// An answer's text that is not there is shown as empty, never as "(null)".
+const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+int32_t Fail(CallContext* context, RecordWriter* reply, const CallTexts& texts, int32_t code,
+             int32_t system_error_no) {
+  PackSubServiceError(reply, texts.path, code, texts.error_info);
+  WriteBusinessLog(context, texts.path, code, texts.error_info, system_error_no,
+                   texts.system_error_info);
+  return code;
+}
+
+// The given value when not 0, else the incoming message's own, if it has one.
+void SetOrPassOn(Message* incoming, Message* message, int tag, int32_t value) {
+  if (value != 0) {
+    message->Item(tag)->SetInteger(value, 0);
+  } else if (incoming->HasItem(tag) > 0) {
+    message->Item(tag)->SetInteger(incoming->Item(tag)->GetInteger(0), 0);
+  }
+}
+
+}  // namespace
+
+int32_t PackSubServiceError(RecordWriter* reply, const char* path, int32_t code,
+                            const char* error_info) {
+  reply->Begin();
+  reply->AddField("error_pathinfo", 'S', 500, 4);
+  reply->AddField("error_no", 'S', 255, 4);
+  reply->AddField("error_info", 'S', 500, 4);
+  reply->AddString(path);
+  reply->AddInteger(code);
+  reply->AddString(error_info);
+  return code;
+}
+
+int32_t SynCallSubService(CallContext* context, RecordReader* request, Message** answer,
+                          int32_t timeout_ms, int32_t function_no, int32_t tag6_value,
+                          int32_t node_no, int32_t subsystem_no) {
+  if (timeout_ms <= 0) timeout_ms = kDefaultTimeoutMs;
+  ::dovin::MessageFactory* factory = context->MessageFactory();
+  if (factory == nullptr) return -1;
+  Message* message = factory->CreateMessage();
+  if (message == nullptr) return -1;
+
+  Message* incoming = context->RequestMessage();
+  message->Item(kTagCleared)->SetInteger(0, 0);
+  if (incoming->HasItem(kTagTrace) > 0) {
+    message->Item(kTagTrace)->SetString("begin SynCallSubService");
+  }
+  const int32_t timeout_floor = incoming->Item(kTagTimeoutFloor)->GetInteger(0);
+  if (function_no != 0) message->Item(kTagFunction)->SetInteger(function_no, 0);
+  SetOrPassOn(incoming, message, kTagTag6, tag6_value);
+  SetOrPassOn(incoming, message, kTagNode, node_no);
+  SetOrPassOn(incoming, message, kTagSubsystem, subsystem_no);
+  if (incoming->HasItem(kTagPassedOn) > 0) {
+    message->Item(kTagPassedOn)->SetInteger(incoming->Item(kTagPassedOn)->GetInteger(0), 0);
+  }
+  message->Item(kTagBody)->SetRaw(request->PacketBuffer(), request->PacketLength());
+
+  // The message is the host's from here on, whatever the call gives.
+  return context->SyncCall(message, answer,
+                           timeout_floor > timeout_ms ? timeout_floor : timeout_ms);
+}
+
+int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter* reply,
+                       int32_t timeout_ms, int32_t function_no, int32_t tag6_value,
+                       int32_t node_no, int32_t subsystem_no) {
+  CallTexts texts;
+  CopyBounded(texts.path, SafeText(request->GetString("error_pathinfo")), kTextLimit);
+  FormatBounded(texts.path, kTextLimit, "%s -> SubServiceCall(%d)", texts.path, function_no);
+
+  PackService* pack = context->PackService();
+  if (timeout_ms <= 0) timeout_ms = kDefaultTimeoutMs;
+  Message* answer = nullptr;
+  const int32_t sent = SynCallSubService(context, request, &answer, timeout_ms, function_no,
+                                         tag6_value, node_no, subsystem_no);
+  if (sent == -2) {
+    FormatBounded(texts.error_info, kTextLimit,
+                  "业务受理中，请稍后检查是否成功[功能号[%d] 节点编号[%d] 子系统编号[%d]]",
+                  function_no, node_no, subsystem_no);
+    FormatBounded(texts.system_error_info, kTextLimit,
+                  "SubServiceCall调用[%d]失败(超时[%d],节点编号[%d],子系统编号[%d])",
+                  function_no, -2, node_no, subsystem_no);
+    return Fail(context, reply, texts, kTimedOut, -2);
+  }
+  if (sent != 0 || answer == nullptr) {
+    FormatBounded(texts.error_info, kTextLimit,
+                  "子服务调用失败[功能号[%d] 节点编号[%d] 子系统编号[%d]]", function_no, node_no,
+                  subsystem_no);
+    FormatBounded(texts.system_error_info, kTextLimit,
+                  "SubServiceCall调用[%d]失败(发送[%d],节点编号[%d],子系统编号[%d])",
+                  function_no, sent, node_no, subsystem_no);
+    return Fail(context, reply, texts, kNotCalled, sent);
+  }
+
+  const int32_t return_code = answer->Item(kTagReturnCode)->GetInteger(0);
+  if (return_code == 1 || return_code == -1) {
+    if (return_code == 1) {
+      const char* route = TextOrEmpty(answer->Item(kTagErrorText)->GetString(0));
+      const char* sender = TextOrEmpty(answer->Item(kTagSender)->GetString(0));
+      const char* plugin_id = TextOrEmpty(answer->Item(kTagSender)->GetString(3));
+      FormatBounded(texts.error_info, kTextLimit,
+                    "路由不能转发[%s],发送者信息 = [%s] 插件ID = [%s] 节点编号 = [%d] "
+                    "子系统编号 = [%d]",
+                    route, sender, plugin_id, node_no, subsystem_no);
+    } else {
+      CopyBounded(texts.error_info, answer->Item(kTagErrorText)->GetString(0), kTextLimit);
+    }
+    FormatBounded(texts.system_error_info, kTextLimit,
+                  "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])",
+                  function_no, return_code, node_no, subsystem_no);
+    Fail(context, reply, texts, kRefused, return_code);
+    answer->Release();
+    return kRefused;
+  }
+
+  int length = 0;
+  const void* body = answer->Item(kTagBody)->GetRaw(&length, 0);
+  if (body == nullptr || length <= 0) {
+    FormatBounded(texts.error_info, kTextLimit,
+                  "业务包为空[功能号[%d] 节点编号[%d] 子系统编号[%d]]", function_no, node_no,
+                  subsystem_no);
+    FormatBounded(texts.system_error_info, kTextLimit,
+                  "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])",
+                  function_no, -1, node_no, subsystem_no);
+    Fail(context, reply, texts, kNoBody, -1);
+    answer->Release();
+    return kNoBody;
+  }
+  RecordReader* reader = pack->OpenReader(body, length);
+  if (reader == nullptr) {
+    FormatBounded(texts.error_info, kTextLimit,
+                  "解包错误[功能号[%d] 节点编号[%d] 子系统编号[%d]]", function_no, node_no,
+                  subsystem_no);
+    FormatBounded(texts.system_error_info, kTextLimit,
+                  "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])解包错误",
+                  function_no, -1, node_no, subsystem_no);
+    Fail(context, reply, texts, kNoBody, -1);
+    answer->Release();
+    return kNoBody;
+  }
+  PackResultSet(reader, reply);
+  reader->Release();
+  answer->Release();
+  return return_code;
+}
+
+}  // namespace dovin
