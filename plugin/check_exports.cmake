@@ -1,0 +1,21 @@
+# Fails unless the shared library defines exactly the six entry points.
+execute_process(COMMAND nm -D --defined-only "${LIBRARY}"
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(names)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  # The linker's version node is not a symbol of ours.
+  if(NOT line MATCHES " A ")
+    list(APPEND names "${name}")
+  endif()
+endforeach()
+list(SORT names)
+set(expected GetAgentFunctionInfo GetLibVersion OnInit OnStart OnStop OnUnload)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "exported: ${names}; expected: ${expected}")
+endif()
+message(STATUS "exports: ${names}")
