@@ -11,8 +11,9 @@ inline constexpr uint32_t kFormatScratchSize = 18960;
 // Formats into a zeroed scratch of at most length bytes (a larger length is
 // warned about on standard output and taken as kFormatScratchSize), then
 // copies it into destination as strncpy does with length - 1, so a long text
-// leaves destination's byte length - 1 as it was; the text is expected to be
-// NUL-terminated from there on. A GBK character split by the cut is dropped.
+// leaves destination's byte length - 1 as it was: destination must hold a NUL
+// there or after it, as a zero-filled buffer of length + 1 bytes does. A GBK
+// character split by the cut is dropped.
 // -1 when destination is absent or length is 0 (nothing written); else the
 // formatted length when it fits within length, -1 when it was cut.
 int32_t FormatBounded(char* destination, uint32_t length, const char* format, ...)
