@@ -1,18 +1,14 @@
 #include "queries/error_reply.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "host/db_connection.h"
 #include "host/record_writer.h"
+#include "queries/error_text.h"
 #include "queries/system_error.h"
-#include "queries/text_helpers.h"
 
 namespace dovin {
 namespace {
-
-constexpr size_t kErrorTextBound = 255;
 
 std::string Joined(const char* head, const char* middle, const char* tail) {
   std::string text(head);
@@ -25,7 +21,7 @@ std::string Joined(const char* head, const char* middle, const char* tail) {
 
 int32_t PackErrorReply(RecordWriter* writer, const char* error_text, const char* assertion,
                        int32_t code) {
-  char text[kErrorTextBound + 1] = {0};
+  char text[kErrorTextSize] = {0};
   writer->Reset();
   writer->AddField("error_no", 'I', 255, 4);
   writer->AddField("error_info", 'S', 255, 4);
@@ -33,21 +29,7 @@ int32_t PackErrorReply(RecordWriter* writer, const char* error_text, const char*
 
   // Read after the writer's calls, so an error that they leave counts too.
   const SystemError system = PendingSystemError();
-  size_t used = 0;
-  bool cut = false;
-  if (system.code != 0) {
-    used = std::min(system.text.size(), kErrorTextBound);
-    std::memcpy(text, system.text.data(), used);
-    cut = system.text.size() > kErrorTextBound;
-  }
-  const bool room = system.code == 0 || system.text.size() < kErrorTextBound;
-  if (error_text != nullptr && error_text[0] != '\0') {
-    const size_t length = std::strlen(error_text);
-    const size_t taken = room ? std::min(length, kErrorTextBound - used) : 0;
-    std::memcpy(text + used, error_text, taken);
-    cut = cut || taken < length;
-  }
-  if (cut) DropSplitCharacter(text);
+  ComposeErrorText(system, error_text, text);
 
   writer->AddInteger(system.code != 0 ? system.code : code);
   writer->AddString(text);
