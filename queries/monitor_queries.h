@@ -11,7 +11,8 @@ inline constexpr int kWaitersQuery = 15;
 // 1 (the legacy variant) for releases 1 to 9, 0 for every other version.
 int MonitorQueryVariant(int32_t version);
 
-// The SQL of catalogue entry and variant, sent as it stands.
+// The SQL of catalogue entry (0 to 18) and variant (0 or 1), sent as it
+// stands.
 const char* MonitorQueryText(int entry, int variant);
 
 }  // namespace dovin
