@@ -1,0 +1,79 @@
+#include "queries/query_functions.h"
+
+#include "host/call_context.h"
+#include "host/record_reader.h"
+#include "host/record_writer.h"
+#include "plugin/default_data_source.h"
+#include "queries/catalog_query.h"
+#include "queries/error_reply.h"
+#include "queries/run_query.h"
+
+namespace dovin {
+
+// Function numbers and catalogue entries follow different orders.
+int32_t mf_GetDatabase(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 3);
+}
+int32_t mf_GetInstance(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 14);
+}
+int32_t mf_GetConnectionInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 0);
+}
+int32_t mf_GetTablespaceInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 1);
+}
+int32_t mf_GetDataFile(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 2);
+}
+int32_t mf_GetBufferHit(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 4);
+}
+int32_t mf_GetDDHit(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 5);
+}
+int32_t mf_GetLibHit(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 6);
+}
+int32_t mf_GetSGAInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 7);
+}
+int32_t mf_GetSegmentInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 8);
+}
+int32_t mf_GetSession(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 9);
+}
+int32_t mf_GetLockDetail(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 10);
+}
+int32_t mf_GetLockInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 11);
+}
+int32_t mf_GetLockObject(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 12);
+}
+int32_t mf_GetCpuRatio(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  return RunCatalogQuery(context, request, reply, 13);
+}
+
+int32_t mf_GetTopSqlInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  reply->SetDatasetName("SHARABLE_MEMORY");
+  int32_t result = RunCatalogQuery(context, request, reply, 16);
+  if (result != 0) return result;
+  reply->NewDataset("PHYSICAL_READ", 0);
+  result = RunCatalogQuery(context, request, reply, 17);
+  if (result != 0) return result;
+  reply->NewDataset("LOGIC_READ", 0);
+  return RunCatalogQuery(context, request, reply, 18);
+}
+
+int32_t mf_GetInfoCust(CallContext* context, RecordReader* request, RecordWriter* reply) {
+  const char* data_source = ResolveDataSource(request->GetString("data_source"));
+  DbConnection* connection = context->GetConnection(data_source);
+  if (connection == nullptr) return PackConnectionUnavailable(reply, data_source);
+  // The client's own SQL goes to the database exactly as it came.
+  return RunQueryAndRelease(connection, request->GetString("sql"), reply);
+}
+
+}  // namespace dovin

@@ -1,0 +1,312 @@
+#include "queries/query_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/plugin_abi.h"
+#include "queries/monitor_queries.h"
+#include "testing/expected_replies.h"
+#include "testing/fake_host.h"
+#include "testing/gbk.h"
+#include "testing/table_reader.h"
+#include "testing/test_data_source.h"
+
+namespace dovin {
+namespace {
+
+using testing::Gbk;
+using testing::Param;
+using Calls = std::vector<std::string>;
+
+const std::string kDefault = testing::kTestDefaultDataSource;
+
+std::string Sent(int entry, int variant) {
+  return std::string("query: ") + MonitorQueryText(entry, variant);
+}
+
+testing::Table OneColumn(const std::string& name, std::vector<std::string> values) {
+  testing::Table table;
+  table.columns = {{name, 'S', 64, 0}};
+  for (const std::string& v : values) table.rows.push_back({v});
+  return table;
+}
+
+class QueryFunctionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::UseTestDefaultDataSource();
+    context.data_sources = {"ora1", kDefault};
+  }
+
+  int32_t Call(AgentFunction function, const std::vector<Param>& params,
+               testing::MemoryWriter* reply) {
+    testing::TableReader request(testing::RequestTable(params));
+    errno = 0;
+    return function(&context, &request, reply);
+  }
+
+  testing::FakeCallContext context;
+};
+
+struct CatalogueFunction {
+  const char* name;
+  AgentFunction function;
+  int entry;
+};
+
+const CatalogueFunction kCatalogueFunctions[] = {
+    {"mf_GetDatabase", mf_GetDatabase, 3},
+    {"mf_GetInstance", mf_GetInstance, 14},
+    {"mf_GetConnectionInfo", mf_GetConnectionInfo, 0},
+    {"mf_GetTablespaceInfo", mf_GetTablespaceInfo, 1},
+    {"mf_GetDataFile", mf_GetDataFile, 2},
+    {"mf_GetBufferHit", mf_GetBufferHit, 4},
+    {"mf_GetDDHit", mf_GetDDHit, 5},
+    {"mf_GetLibHit", mf_GetLibHit, 6},
+    {"mf_GetSGAInfo", mf_GetSGAInfo, 7},
+    {"mf_GetSegmentInfo", mf_GetSegmentInfo, 8},
+    {"mf_GetSession", mf_GetSession, 9},
+    {"mf_GetLockDetail", mf_GetLockDetail, 10},
+    {"mf_GetLockInfo", mf_GetLockInfo, 11},
+    {"mf_GetLockObject", mf_GetLockObject, 12},
+    {"mf_GetCpuRatio", mf_GetCpuRatio, 13},
+};
+
+// The scripted database answers only the expected text, so a function that
+// runs another entry or variant fails here.
+TEST_F(QueryFunctionTest, EachCatalogueFunctionRunsItsEntryInTheRequestedVariant) {
+  for (const CatalogueFunction& f : kCatalogueFunctions) {
+    for (int version : {0, 9}) {
+      SCOPED_TRACE(std::string(f.name) + " version " + std::to_string(version));
+      const int variant = MonitorQueryVariant(version);
+      context.database.OnQuery(MonitorQueryText(f.entry, variant),
+                               OneColumn("ENTRY", {std::to_string(f.entry)}));
+      const size_t sent_before = context.database.log().size();
+      testing::MemoryWriter reply;
+
+      EXPECT_EQ(Call(f.function, {{"data_source", "ora1"}, {"version", version}}, &reply), 0);
+
+      EXPECT_EQ(reply.calls(),
+                (Calls{"AddField(ENTRY,S,64,0)", "AddString(" + std::to_string(f.entry) + ")"}));
+      ASSERT_EQ(context.database.log().size(), sent_before + 1);
+      EXPECT_EQ(context.database.log().back(), Sent(f.entry, variant));
+      context.database.FailQuery(MonitorQueryText(f.entry, variant));
+    }
+  }
+  EXPECT_TRUE(context.ledger.Balanced());
+}
+
+TEST_F(QueryFunctionTest, EachCatalogueFunctionReportsAMissingConnection) {
+  for (const CatalogueFunction& f : kCatalogueFunctions) {
+    testing::MemoryWriter reply;
+    EXPECT_EQ(Call(f.function, {{"data_source", "gone"}}, &reply), -1) << f.name;
+    EXPECT_EQ(reply.calls(), testing::ConnectionUnavailableReply("gone")) << f.name;
+  }
+  EXPECT_TRUE(context.database.log().empty());
+  EXPECT_TRUE(context.ledger.Balanced());
+}
+
+void ScriptTopSql(testing::FakeCallContext& context) {
+  context.database.OnQuery(MonitorQueryText(16, 0), OneColumn("SHARABLE_MEM", {"2097152"}));
+  context.database.OnQuery(MonitorQueryText(17, 0), OneColumn("DISK_READS", {"5000", "1200"}));
+  context.database.OnQuery(MonitorQueryText(18, 0), OneColumn("BUFFER_GETS", {}));
+}
+
+TEST_F(QueryFunctionTest, TopSqlFillsThreeNamedDataSetsOneConnectionAtATime) {
+  ScriptTopSql(context);
+  testing::MemoryWriter reply;
+
+  EXPECT_EQ(Call(mf_GetTopSqlInfo, {{"data_source", "ora1"}}, &reply), 0);
+
+  const Calls expected = {"SetDatasetName(SHARABLE_MEMORY)",
+                          "AddField(SHARABLE_MEM,S,64,0)",
+                          "AddString(2097152)",
+                          "NewDataset(PHYSICAL_READ,0)",
+                          "AddField(DISK_READS,S,64,0)",
+                          "AddString(5000)",
+                          "AddString(1200)",
+                          "NewDataset(LOGIC_READ,0)",
+                          "AddField(BUFFER_GETS,S,64,0)"};
+  EXPECT_EQ(reply.calls(), expected);
+  ASSERT_EQ(reply.tables().size(), 3u);
+  EXPECT_EQ(reply.tables()[0].name, "SHARABLE_MEMORY");
+  EXPECT_EQ(reply.tables()[1].name, "PHYSICAL_READ");
+  EXPECT_EQ(reply.tables()[2].name, "LOGIC_READ");
+  EXPECT_EQ(reply.tables()[1].rows.size(), 2u);
+
+  EXPECT_EQ(context.requested_data_sources, (Calls{"ora1", "ora1", "ora1"}));
+  const Calls events = {"obtain connection#0",  "obtain result set#1",  "Destroy result set#1",
+                        "Release connection#0", "obtain connection#2",  "obtain result set#3",
+                        "Destroy result set#3", "Release connection#2", "obtain connection#4",
+                        "obtain result set#5",  "Destroy result set#5", "Release connection#4"};
+  EXPECT_EQ(context.ledger.events(), events);
+  EXPECT_TRUE(context.ledger.Balanced());
+}
+
+struct TopSqlFailure {
+  const char* name;
+  std::function<void(testing::FakeCallContext&)> setup;
+  Calls statements;
+  Calls reply;
+};
+
+void PrintTo(const TopSqlFailure& c, std::ostream* out) { *out << c.name; }
+
+class TopSqlFailureTest : public ::testing::TestWithParam<TopSqlFailure> {};
+
+TEST_P(TopSqlFailureTest, StopsAtTheFirstFailure) {
+  const TopSqlFailure& c = GetParam();
+  testing::UseTestDefaultDataSource();
+  testing::FakeCallContext context;
+  context.data_sources = {"ora1"};
+  ScriptTopSql(context);
+  context.database.SetErrorText("ORA-00942: table or view does not exist");
+  c.setup(context);
+  testing::TableReader request(testing::RequestTable({{"data_source", "ora1"}}));
+  testing::MemoryWriter reply;
+
+  errno = 0;
+  EXPECT_EQ(mf_GetTopSqlInfo(&context, &request, &reply), -1);
+
+  EXPECT_EQ(reply.calls(), c.reply);
+  EXPECT_EQ(context.database.log(), c.statements);
+  // Reset leaves the error reply as the reply's only data set.
+  ASSERT_EQ(reply.tables().size(), 1u);
+  EXPECT_EQ(reply.tables()[0].columns.size(), 3u);
+  EXPECT_TRUE(context.ledger.Balanced());
+}
+
+Calls Joined(Calls head, const Calls& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+const std::string kTableMissing = "ORA-00942: table or view does not exist";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, TopSqlFailureTest,
+    ::testing::Values(
+        TopSqlFailure{"NoConnection",
+                      [](auto& c) { c.data_sources.clear(); },
+                      {},
+                      Joined({"SetDatasetName(SHARABLE_MEMORY)"},
+                             testing::ConnectionUnavailableReply("ora1"))},
+        TopSqlFailure{"FirstQuery",
+                      [](auto& c) { c.database.FailQuery(MonitorQueryText(16, 0)); },
+                      {Sent(16, 0)},
+                      Joined({"SetDatasetName(SHARABLE_MEMORY)"},
+                             testing::StatementFailedReply(kTableMissing))},
+        TopSqlFailure{"SecondQuery",
+                      [](auto& c) { c.database.FailQuery(MonitorQueryText(17, 0)); },
+                      {Sent(16, 0), Sent(17, 0)},
+                      Joined({"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
+                              "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)"},
+                             testing::StatementFailedReply(kTableMissing))},
+        TopSqlFailure{"ThirdQuery",
+                      [](auto& c) { c.database.FailQuery(MonitorQueryText(18, 0)); },
+                      {Sent(16, 0), Sent(17, 0), Sent(18, 0)},
+                      Joined({"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
+                              "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)",
+                              "AddField(DISK_READS,S,64,0)", "AddString(5000)", "AddString(1200)",
+                              "NewDataset(LOGIC_READ,0)"},
+                             testing::StatementFailedReply(kTableMissing))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QueryFunctionTest, InfoCustRunsTheClientsSqlAsReceived) {
+  const std::string sql = "select name from  v$datafile where rownum < 3;  ";
+  context.database.OnQuery(sql, OneColumn("NAME", {"/u01/system01.dbf", "/u01/users01.dbf"}));
+
+  for (int version : {0, 9}) {
+    testing::MemoryWriter reply;
+    EXPECT_EQ(Call(mf_GetInfoCust, {{"sql", sql}, {"version", version}}, &reply), 0);
+    EXPECT_EQ(reply.calls(), (Calls{"AddField(NAME,S,64,0)", "AddString(/u01/system01.dbf)",
+                                    "AddString(/u01/users01.dbf)"}));
+  }
+  EXPECT_EQ(context.database.log(), (Calls{"query: " + sql, "query: " + sql}));
+  EXPECT_EQ(context.requested_data_sources, (Calls{kDefault, kDefault}));
+  const Calls events = {"obtain connection#0",  "obtain result set#1", "Destroy result set#1",
+                        "Release connection#0", "obtain connection#2", "obtain result set#3",
+                        "Destroy result set#3", "Release connection#2"};
+  EXPECT_EQ(context.ledger.events(), events);
+  EXPECT_TRUE(context.ledger.Balanced());
+}
+
+struct InfoCustFailure {
+  const char* name;
+  std::vector<Param> request;
+  std::function<void(testing::FakeCallContext&)> setup;
+  Calls statements;
+  Calls reply;
+};
+
+void PrintTo(const InfoCustFailure& c, std::ostream* out) { *out << c.name; }
+
+class InfoCustFailureTest : public ::testing::TestWithParam<InfoCustFailure> {};
+
+TEST_P(InfoCustFailureTest, PacksTheErrorReplyAndGivesEverythingBack) {
+  const InfoCustFailure& c = GetParam();
+  testing::UseTestDefaultDataSource();
+  testing::FakeCallContext context;
+  context.data_sources = {"ora1", kDefault};
+  if (c.setup) c.setup(context);
+  testing::TableReader request(testing::RequestTable(c.request));
+  testing::MemoryWriter reply;
+
+  errno = 0;
+  EXPECT_EQ(mf_GetInfoCust(&context, &request, &reply), -1);
+
+  EXPECT_EQ(reply.calls(), c.reply);
+  EXPECT_EQ(context.database.log(), c.statements);
+  EXPECT_TRUE(context.ledger.Balanced());
+}
+
+const std::string kZhong = Gbk(u8"中");
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// The head "执行SQL语句失败[" takes 16 of the 255 bytes.
+INSTANTIATE_TEST_SUITE_P(
+    Failures, InfoCustFailureTest,
+    ::testing::Values(
+        InfoCustFailure{"NoConnection",
+                        {{"data_source", "gone"}, {"sql", "select 1 from dual"}},
+                        nullptr,
+                        {},
+                        testing::ConnectionUnavailableReply("gone")},
+        InfoCustFailure{
+            "RejectedSql",
+            {{"sql", "selec 1 from dual"}},
+            [](auto& c) { c.database.SetErrorText("ORA-00900: invalid SQL statement"); },
+            {"query: selec 1 from dual"},
+            testing::StatementFailedReply("ORA-00900: invalid SQL statement")},
+        InfoCustFailure{"NoSql",
+                        {{"data_source", "ora1"}},
+                        [](auto& c) { c.database.SetErrorText(std::nullopt); },
+                        {"query: (null)"},
+                        testing::StatementFailedReply("")},
+        InfoCustFailure{
+            "LongErrorTextCutThroughACharacter",
+            {{"sql", "select x"}},
+            [](auto& c) { c.database.SetErrorText(Repeat(kZhong, 200)); },
+            {"query: select x"},
+            testing::GeneralErrorReply(Gbk(u8"执行SQL语句失败[") + Repeat(kZhong, 119))},
+        InfoCustFailure{
+            "LongErrorTextCutBehindACharacter",
+            {{"sql", "select x"}},
+            [](auto& c) { c.database.SetErrorText("a" + Repeat(kZhong, 200)); },
+            {"query: select x"},
+            testing::GeneralErrorReply(Gbk(u8"执行SQL语句失败[a") + Repeat(kZhong, 119))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dovin
