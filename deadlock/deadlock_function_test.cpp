@@ -1,0 +1,284 @@
+#include "deadlock/deadlock_function.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/expected_replies.h"
+#include "testing/fake_host.h"
+#include "testing/gbk.h"
+#include "testing/table_reader.h"
+#include "testing/test_data_source.h"
+
+namespace dovin {
+namespace {
+
+using testing::Gbk;
+using testing::Param;
+using Calls = std::vector<std::string>;
+using Edges = std::vector<std::pair<int, int>>;
+
+const std::string kWaitersSql =
+    "select waiting_session, holding_session from dba_waiters where waiting_session != "
+    "holding_session";
+const std::string kOraError = "ORA-00942: table or view does not exist";
+const std::string kDefault = testing::kTestDefaultDataSource;
+
+std::string DetailSql(int sid) {
+  char sql[512];
+  std::snprintf(sql, sizeof sql,
+                "select b.sid, b.serial#, nvl(c.spid, -1) as spid, nvl(b.username, ' ') as "
+                "username, nvl(b.machine, ' ') as machine, nvl(b.program, ' ') as program, "
+                "nvl(a.sql_text, ' ') as sql_text, b.status, utl_inaddr.get_host_name as "
+                "host_name, utl_inaddr.get_host_address as host_address from v$process c, "
+                "v$sqlarea a, v$session b where b.paddr = c.addr(+) and b.sql_id = "
+                "a.sql_id(+) and b.sid = %d",
+                sid);
+  return sql;
+}
+
+testing::Table WaitersTable(const Edges& edges) {
+  testing::Table table;
+  table.columns = {{"WAITING_SESSION", 'I'}, {"HOLDING_SESSION", 'I'}};
+  for (const auto& [waiting, holding] : edges) {
+    table.rows.push_back({std::to_string(waiting), std::to_string(holding)});
+  }
+  return table;
+}
+
+// What the detail query tells of a session; its texts are GBK bytes.
+struct Detail {
+  int serial;
+  int spid;
+  std::vector<std::string> texts;  // username ... host_address
+};
+
+Detail DetailOf(int sid) {
+  const std::string n = std::to_string(sid);
+  return {100 + sid, 4000 + sid,
+          {"U" + n, Gbk(u8"财务机") + n, "prog" + n, "update t set x = " + n, "ACTIVE",
+           "dbhost", "10.0.0.5"}};
+}
+
+testing::Table DetailTable(int sid, bool vanished = false) {
+  testing::Table table;
+  table.columns = {{"SID", 'I'},      {"SERIAL#", 'I'},     {"SPID", 'S'},
+                   {"USERNAME", 'S'}, {"MACHINE", 'S'},     {"PROGRAM", 'S'},
+                   {"SQL_TEXT", 'S'}, {"STATUS", 'S'},      {"HOST_NAME", 'S'},
+                   {"HOST_ADDRESS", 'S'}};
+  if (vanished) return table;
+  const Detail d = DetailOf(sid);
+  std::vector<testing::Cell> row = {std::to_string(sid), std::to_string(d.serial),
+                                    std::to_string(d.spid)};
+  for (const std::string& text : d.texts) row.push_back(text);
+  table.rows.push_back(row);
+  return table;
+}
+
+Calls ReportFields() {
+  return {"AddField(Id,I,255,4)",          "AddField(sid,I,255,4)",
+          "AddField(serial#,I,255,4)",     "AddField(spid,I,255,4)",
+          "AddField(username,S,255,4)",    "AddField(machine,S,255,4)",
+          "AddField(program,S,255,4)",     "AddField(sql_text,S,1000,4)",
+          "AddField(status,S,255,4)",      "AddField(host_name,S,255,4)",
+          "AddField(host_address,S,255,4)"};
+}
+
+Calls Row(int id, int sid) {
+  const Detail d = DetailOf(sid);
+  Calls row = {"AddInteger(" + std::to_string(id) + ")", "AddInteger(" + std::to_string(sid) + ")",
+               "AddInteger(" + std::to_string(d.serial) + ")",
+               "AddInteger(" + std::to_string(d.spid) + ")"};
+  for (const std::string& text : d.texts) row.push_back("AddString(" + text + ")");
+  return row;
+}
+
+Calls VanishedRow(int id, int sid) {
+  Calls row = {"AddInteger(" + std::to_string(id) + ")", "AddInteger(" + std::to_string(sid) + ")",
+               "AddInteger(-1)", "AddInteger(-1)"};
+  row.insert(row.end(), 7, "AddString(-)");
+  return row;
+}
+
+// An error reply as it reaches the reply when copied from another writer:
+// no Reset, and every value read back as text.
+Calls CopiedErrorReply(const std::string& gbk_text) {
+  return {"AddField(error_no,I,255,4)", "AddField(error_info,S,255,4)",
+          "AddField(assert,S,255,4)",   "AddString(-1)",
+          "AddString(" + gbk_text + ")", "AddString(null)"};
+}
+
+Calls Joined(std::vector<Calls> parts) {
+  Calls all;
+  for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::vector<std::string> Queries(const std::vector<int>& detail_sids, bool waiters = true) {
+  std::vector<std::string> log;
+  if (waiters) log.push_back("query: " + kWaitersSql);
+  for (int sid : detail_sids) log.push_back("query: " + DetailSql(sid));
+  return log;
+}
+
+// Scripts the waiters and a detail row for every session among them.
+void Script(testing::FakeCallContext& context, const Edges& edges) {
+  context.database.OnQuery(kWaitersSql, WaitersTable(edges));
+  for (const auto& [waiting, holding] : edges) {
+    context.database.OnQuery(DetailSql(waiting), DetailTable(waiting));
+    context.database.OnQuery(DetailSql(holding), DetailTable(holding));
+  }
+}
+
+const Edges kPair = {{3, 7}, {7, 3}};
+const Edges kFiveRows = {{1, 2}, {1, 3}, {2, 3}, {3, 1}};
+
+struct DeadlockCase {
+  const char* name;
+  std::vector<Param> request;
+  std::function<void(testing::FakeCallContext&, testing::MemoryWriter&)> setup;
+  std::vector<std::string> queries;
+  std::vector<std::string> data_sources_asked;
+  Calls reply;
+  int32_t result;
+};
+
+void PrintTo(const DeadlockCase& c, std::ostream* out) { *out << c.name; }
+
+// Success when every result set was destroyed before its connection went back.
+::testing::AssertionResult ResultSetsGoBeforeTheirConnection(
+    const std::vector<std::string>& events) {
+  std::set<std::string> open;
+  for (const std::string& event : events) {
+    if (event.rfind("obtain result set#", 0) == 0) open.insert(event.substr(7));
+    if (event.rfind("Destroy result set#", 0) == 0) open.erase(event.substr(8));
+    if (event.rfind("Release connection#", 0) == 0 && !open.empty()) {
+      return ::testing::AssertionFailure() << *open.begin() << " open at " << event;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The temporary writer was begun, ended before it was read back, its bytes
+// taken (to be freed) and then released; its reader was never given back.
+void ExpectTemporaryWriterUsedInOrder(const testing::MemoryWriter& writer) {
+  const Calls& calls = writer.calls();
+  ASSERT_GE(calls.size(), 5u);
+  EXPECT_EQ(calls.front(), "Begin");
+  const auto end = std::find(calls.begin(), calls.end(), "End");
+  const auto to_reader = std::find(calls.begin(), calls.end(), "ToReader");
+  EXPECT_TRUE(end < to_reader);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "ToReader"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Buffer"), 1);
+  EXPECT_EQ(calls[calls.size() - 2], "Buffer");
+  EXPECT_EQ(calls.back(), "Release");
+  EXPECT_EQ(writer.to_reader_given_back(), 0);
+}
+
+class DeadlockReportTest : public ::testing::TestWithParam<DeadlockCase> {};
+
+TEST_P(DeadlockReportTest, RepliesAndGivesEverythingBack) {
+  const DeadlockCase& c = GetParam();
+  testing::UseTestDefaultDataSource();
+  testing::FakeCallContext context;
+  context.data_sources = {"ora1", kDefault};
+  context.database.SetErrorText(kOraError);
+  testing::TableReader request(testing::RequestTable(c.request));
+  testing::MemoryWriter reply;
+  if (c.setup) c.setup(context, reply);
+
+  errno = 0;
+  EXPECT_EQ(mf_GetDLSession(&context, &request, &reply), c.result);
+
+  EXPECT_EQ(reply.calls(), c.reply);
+  EXPECT_EQ(context.database.log(), c.queries);
+  EXPECT_EQ(context.requested_data_sources, c.data_sources_asked);
+  EXPECT_TRUE(context.ledger.Balanced());
+  EXPECT_TRUE(ResultSetsGoBeforeTheirConnection(context.ledger.events()));
+  EXPECT_EQ(context.pack.writer_kinds, std::vector<int>{2});
+  if (context.pack.gives_writer) {
+    ASSERT_EQ(context.pack.writers.size(), 1u);
+    ExpectTemporaryWriterUsedInOrder(*context.pack.writers.front());
+  }
+}
+
+const std::vector<Param> kOra1 = {{"data_source", "ora1"}, {"version", 10}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Deadlocks, DeadlockReportTest,
+    ::testing::Values(
+        DeadlockCase{"NoWaiters", kOra1, [](auto& c, auto&) { Script(c, {}); }, Queries({}),
+                     {"ora1"}, ReportFields(), 0},
+        DeadlockCase{"WaitersWithoutCycle", kOra1,
+                     [](auto& c, auto&) { Script(c, {{1, 2}}); }, Queries({}), {"ora1"},
+                     ReportFields(), 0},
+        DeadlockCase{"NoConnectionForWaiters", {{"data_source", "gone"}},
+                     [](auto& c, auto&) { Script(c, kPair); }, Queries({}, false), {"gone"},
+                     CopiedErrorReply(Gbk(u8"系统忙(数据库连接[") + "gone" +
+                                      Gbk(u8"]无法获取)")),
+                     -1},
+        DeadlockCase{"WaitersQueryFails", kOra1, nullptr, Queries({}), {"ora1"},
+                     CopiedErrorReply(Gbk(u8"执行SQL语句失败[") + kOraError + "]"), -1},
+        DeadlockCase{"TwoWaitingForEachOther", kOra1, [](auto& c, auto&) { Script(c, kPair); },
+                     Queries({3, 7}), {"ora1", "ora1"},
+                     Joined({ReportFields(), Row(1, 3), Row(1, 7)}), 0},
+        DeadlockCase{"SamePairReturnedTwice", kOra1,
+                     [](auto& c, auto&) { Script(c, {{3, 7}, {7, 3}, {3, 7}, {7, 3}}); },
+                     Queries({3, 7}), {"ora1", "ora1"},
+                     Joined({ReportFields(), Row(1, 3), Row(1, 7)}), 0},
+        DeadlockCase{"TwoCyclesFiveRows", kOra1, [](auto& c, auto&) { Script(c, kFiveRows); },
+                     Queries({1, 2, 3, 3, 1}), {"ora1", "ora1"},
+                     Joined({ReportFields(), Row(1, 1), Row(1, 2), Row(1, 3), Row(2, 3),
+                             Row(2, 1)}),
+                     0},
+        DeadlockCase{"SessionVanishedBeforeItsDetail", kOra1,
+                     [](auto& c, auto&) {
+                       Script(c, kPair);
+                       c.database.OnQuery(DetailSql(7), DetailTable(7, true));
+                     },
+                     Queries({3, 7}), {"ora1", "ora1"},
+                     Joined({ReportFields(), Row(1, 3), VanishedRow(1, 7)}), 0},
+        DeadlockCase{"DetailFailsForSecondMember", kOra1,
+                     [](auto& c, auto&) {
+                       Script(c, kFiveRows);
+                       c.database.FailQuery(DetailSql(2));
+                     },
+                     Queries({1, 2}), {"ora1", "ora1"},
+                     Joined({ReportFields(), Row(1, 1),
+                             testing::StatementFailedReply(kOraError)}),
+                     -1},
+        DeadlockCase{"NoConnectionForDetails", kOra1,
+                     [](auto& c, auto& reply) {
+                       Script(c, kPair);
+                       // Gone once the waiters are read: the fields come next.
+                       reply.OnCall([&c](const std::string&) { c.data_sources.clear(); });
+                     },
+                     Queries({}), {"ora1", "ora1"},
+                     Joined({ReportFields(), testing::ConnectionUnavailableReply("ora1")}), -1},
+        DeadlockCase{"NoTemporaryWriter", kOra1,
+                     [](auto& c, auto&) {
+                       Script(c, kPair);
+                       c.pack.gives_writer = false;
+                     },
+                     {}, {},
+                     {"AddField(error_pathinfo,S,255,4)", "AddField(error_no,S,255,4)",
+                      "AddField(error_info,S,255,4)", "AddString(->PackResultSet())",
+                      "AddInteger(115)", "AddString(" + Gbk(u8"打包结果集为空") + ")"},
+                     -1},
+        DeadlockCase{"NoDataSourceUsesDefault", {{"version", 9}},
+                     [](auto& c, auto&) { Script(c, kPair); }, Queries({3, 7}),
+                     {kDefault, kDefault}, Joined({ReportFields(), Row(1, 3), Row(1, 7)}), 0},
+        DeadlockCase{"EmptyDataSourceUsesDefault", {{"data_source", ""}},
+                     [](auto& c, auto&) { Script(c, kPair); }, Queries({3, 7}),
+                     {kDefault, kDefault}, Joined({ReportFields(), Row(1, 3), Row(1, 7)}), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dovin
