@@ -1,0 +1,270 @@
+#include "agenthost/command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "agenthost/call_runner.h"
+#include "agenthost/config_environment.h"
+#include "agenthost/configuration.h"
+#include "agenthost/data_sources.h"
+#include "agenthost/gbk_text.h"
+#include "agenthost/json_printer.h"
+#include "agenthost/lab/lab_database.h"
+#include "agenthost/output_capture.h"
+#include "agenthost/plugin_library.h"
+#include "agenthost/request_builder.h"
+#include "agenthost/sub_service.h"
+#include "agenthost/table_printer.h"
+
+namespace agenthost {
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadInput = 2;
+
+constexpr char kUsage[] =
+    "usage: agenthost [options] list\n"
+    "       agenthost [options] call FUNCTION [name=value ...]\n"
+    "       agenthost [options] lab-reset\n"
+    "\n"
+    "FUNCTION is a function number or caption as list shows them. A value that\n"
+    "is a whole number is sent as an integer, any other as a text.\n"
+    "\n"
+    "options:\n"
+    "  --config FILE   host configuration (INI); without it the bundled lab serves\n"
+    "                  as data source \"agentsvr\", kept in $AGENTHOST_LAB or else\n"
+    "                  in agentsvr-lab.db beside agenthost\n"
+    "  --library PATH  plug-in to load (default: libdovin_oracle10.so beside agenthost)\n"
+    "  --json          print JSON instead of tables\n"
+    "  --help          print this text\n";
+
+struct Options {
+  std::string config;
+  std::string library;
+  bool json = false;
+  bool help = false;
+  std::vector<std::string> words;  // the command and its operands
+};
+
+int Fail(int status, const std::string& message) {
+  std::cerr << "agenthost: " << message << '\n';
+  return status;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.rfind("--", 0) != 0) {
+      options->words.push_back(word);
+      continue;
+    }
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    std::string* target = name == "--config" ? &options->config
+                          : name == "--library" ? &options->library
+                                                : nullptr;
+    if (target != nullptr) {
+      if (equals != std::string::npos) {
+        *target = word.substr(equals + 1);
+      } else if (i + 1 < argc) {
+        *target = argv[++i];
+      } else {
+        *error = name + " needs a value";
+        return false;
+      }
+      if (target->empty()) {
+        *error = name + " needs a value";
+        return false;
+      }
+    } else if (word == "--json") {
+      options->json = true;
+    } else if (word == "--help") {
+      options->help = true;
+    } else {
+      *error = "unknown option " + word;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string ExecutableFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return ".";
+  path.resize(n);
+  return path.substr(0, path.rfind('/'));
+}
+
+std::string BundledLabPath() {
+  const char* lab = std::getenv("AGENTHOST_LAB");
+  return lab && *lab ? lab : ExecutableFolder() + "/agentsvr-lab.db";
+}
+
+bool LoadConfiguration(const Options& options, Configuration* config, std::string* error) {
+  if (options.config.empty()) {
+    *config = Configuration::Bundled(BundledLabPath());
+    return true;
+  }
+  return Configuration::Load(options.config, config, error);
+}
+
+std::string LibraryPath(const Options& options) {
+  return options.library.empty() ? ExecutableFolder() + "/libdovin_oracle10.so" : options.library;
+}
+
+std::string FormatBusinessLog(const std::vector<BusinessLogRecord>& records) {
+  std::string out;
+  for (const BusinessLogRecord& record : records) {
+    out += "business log record:\n  path: [" + GbkToUtf8(record.path, true) + "]\n  error_no: [" +
+           std::to_string(record.error_no) + "]\n  error_info: [" +
+           GbkToUtf8(record.error_info, true) + "]\n  system_error_no: [" +
+           std::to_string(record.system_error_no) + "]\n  system_error_info: [" +
+           GbkToUtf8(record.system_error_info, true) + "]\n";
+  }
+  return out;
+}
+
+RecordSet FunctionList(const PluginLibrary& plugin) {
+  Dataset list;
+  list.fields = {{"ordinal", 'I', 255, 4}, {"function_id", 'I', 255, 4},
+                 {"caption", 'S', 255, 4}, {"version", 'I', 255, 4}};
+  for (const AgentFunctionEntry& entry : plugin.functions()) {
+    list.values.push_back(Value::Integer(static_cast<int32_t>(entry.ordinal)));
+    list.values.push_back(Value::Integer(entry.info.function_id));
+    list.values.push_back(entry.info.caption ? Value::Text(entry.info.caption) : Value::NoText());
+    list.values.push_back(Value::Integer(entry.info.version));
+  }
+  RecordSet records;
+  records.datasets.push_back(std::move(list));
+  return records;
+}
+
+int List(const Options& options, const PluginLibrary& plugin) {
+  if (options.words.size() != 1) return Fail(kBadInput, "list takes no operands");
+  const char* version = plugin.version();
+  const std::string shown = version ? GbkToUtf8(version, true) : "(none)";
+  if (options.json) {
+    nlohmann::ordered_json functions = nlohmann::ordered_json::array();
+    for (const AgentFunctionEntry& entry : plugin.functions()) {
+      functions.push_back(
+          {{"ordinal", entry.ordinal},
+           {"function_id", entry.info.function_id},
+           {"caption", entry.info.caption ? nlohmann::ordered_json(GbkToUtf8(entry.info.caption))
+                                          : nlohmann::ordered_json()},
+           {"version", entry.info.version}});
+    }
+    nlohmann::ordered_json out = {
+        {"library", plugin.path()}, {"version", shown}, {"functions", std::move(functions)}};
+    std::cout << out.dump(2) << '\n';
+    return 0;
+  }
+  std::cout << plugin.path() << ' ' << shown << ", " << plugin.functions().size()
+            << " functions\n\n"
+            << FormatRecordSet(FunctionList(plugin));
+  return 0;
+}
+
+// The request of a call: the operands after FUNCTION.
+bool RequestOf(const Options& options, RecordSet* request, std::string* error) {
+  if (options.words.size() < 2) {
+    *error = "call needs a function";
+    return false;
+  }
+  std::vector<RequestParameter> parameters;
+  for (size_t i = 2; i < options.words.size(); ++i) {
+    RequestParameter parameter;
+    if (!ParseParameter(options.words[i], &parameter, error)) return false;
+    parameters.push_back(std::move(parameter));
+  }
+  return BuildRequest(parameters, request, error);
+}
+
+int Call(const Options& options, const RecordSet& request, const Configuration& config,
+         const PluginLibrary& plugin) {
+  const AgentFunctionEntry* function = plugin.Find(options.words[1]);
+  if (function == nullptr) {
+    return Fail(kBadInput, "unknown function '" + options.words[1] + "' (see agenthost list)");
+  }
+  std::string error;
+  DataSources data_sources;
+  if (!data_sources.Open(config, &error)) return Fail(kBadInput, error);
+  SubService sub_service(config.sub_service(), &data_sources);
+  const HostServices services{&data_sources, &sub_service, config.business_log()};
+
+  OutputCapture capture;
+  const CallOutcome outcome = RunCall(plugin, *function, services, request);
+  const std::string plugin_output = capture.Finish();
+
+  const std::string caption = function->info.caption ? function->info.caption : "";
+  std::string extras;
+  if (!plugin_output.empty()) extras += "plug-in output:\n" + GbkToUtf8(plugin_output) + "\n";
+  extras += FormatBusinessLog(outcome.business_log);
+  if (options.json) {
+    std::cout << CallToJson(function->info.function_id, outcome.result, outcome.reply).dump(2)
+              << '\n';
+    std::cerr << extras;
+  } else {
+    std::cout << GbkToUtf8(caption, true) << " (" << function->info.function_id
+              << "): result " << outcome.result << "\n\n"
+              << FormatRecordSet(outcome.reply);
+    if (!extras.empty()) std::cout << '\n' << extras;
+  }
+  const std::vector<std::string> problems = outcome.ledger.Problems();
+  if (problems.empty()) return 0;
+  std::cerr << "agenthost: the plug-in did not give host objects back as due:\n";
+  for (const std::string& problem : problems) std::cerr << "  " << problem << '\n';
+  return kFailed;
+}
+
+int LabReset(const Options& options, const Configuration& config) {
+  if (options.words.size() != 1) return Fail(kBadInput, "lab-reset takes no operands");
+  for (const auto& [name, path] : config.data_sources()) {
+    std::string error;
+    if (!LabDatabase::Reset(path, &error)) {
+      return Fail(kFailed, "cannot reset lab " + path + " of data source " + name + ": " + error);
+    }
+    std::cout << "lab of data source " << name << " reset: " << path << '\n';
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunCommand(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, &options, &error)) return Fail(kBadInput, error);
+  if (options.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (options.words.empty()) {
+    std::cerr << kUsage;
+    return kBadInput;
+  }
+  const std::string& command = options.words[0];
+  if (command != "list" && command != "call" && command != "lab-reset") {
+    return Fail(kBadInput, "unknown command '" + command + "' (list, call or lab-reset)");
+  }
+  // Every check comes before anything is changed (the bundled lab is made
+  // only when a call opens it), so bad input leaves all as it was.
+  RecordSet request;
+  if (command == "call" && !RequestOf(options, &request, &error)) return Fail(kBadInput, error);
+  Configuration config;
+  if (!LoadConfiguration(options, &config, &error)) return Fail(kBadInput, error);
+  if (command == "lab-reset") return LabReset(options, config);
+
+  ConfigEnvironment environment(config);
+  std::unique_ptr<PluginLibrary> plugin =
+      PluginLibrary::Load(LibraryPath(options), &environment, &error);
+  if (plugin == nullptr) return Fail(kBadInput, error);
+  return command == "list" ? List(options, *plugin) : Call(options, request, config, *plugin);
+}
+
+}  // namespace agenthost

@@ -1,0 +1,26 @@
+#include "agenthost/data_sources.h"
+
+namespace agenthost {
+
+bool DataSources::Open(const Configuration& config, std::string* error) {
+  std::map<std::string, std::unique_ptr<LabDatabase>> labs;
+  for (const auto& [name, path] : config.data_sources()) {
+    std::string reason;
+    std::unique_ptr<LabDatabase> lab = LabDatabase::Open(path, &reason);
+    if (lab == nullptr) {
+      *error = "data source " + name + ": cannot open lab " + path + ": " + reason;
+      return false;
+    }
+    labs[name] = std::move(lab);
+  }
+  labs_ = std::move(labs);
+  return true;
+}
+
+LabDatabase* DataSources::Find(const char* name) const {
+  if (name == nullptr) return nullptr;
+  auto it = labs_.find(name);
+  return it == labs_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace agenthost
