@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
-#include <list>
-#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "testing/literal_cycle_finder.h"
 
 namespace dovin {
 namespace {
@@ -139,91 +138,8 @@ TEST(CycleFinderPath, SessionLeftOutAtTheBoundStaysUnvisitedAndTheWalkGoesOn) {
   EXPECT_EQ(cycles[1], through_101);  // 101 was still unvisited when 50 reached it
 }
 
-// The steps exactly as they are written: a linked successor list, every
-// visited flag cleared for each root, the recorded cycles scanned one by one.
-// Only the bound of the path is added: a session that would be the 101st is
-// not entered.
-class LiteralCycleFinder {
- public:
-  void AddEdge(int32_t waiting, int32_t holding) {
-    if (vertices_.find(waiting) == vertices_.end()) vertices_[waiting] = Vertex{};
-    if (vertices_.find(holding) == vertices_.end()) vertices_[holding] = Vertex{};
-    vertices_[waiting].successors.push_back(holding);
-  }
-
-  int32_t FindCycles() {
-    for (auto& [id, vertex] : vertices_) {
-      root_ = id;
-      depth_ = 0;
-      for (auto& [other, each] : vertices_) each.visited = 0;
-      Search(root_);
-    }
-    return cycle_count_;
-  }
-
-  Cycles cycles() const {
-    Cycles all;
-    for (const auto& [ordinal, cycle] : cycles_) all.push_back(cycle);
-    return all;
-  }
-
- private:
-  struct Vertex {
-    std::list<int32_t> successors;
-    int32_t visited = 0;
-  };
-
-  void Search(int32_t x) {
-    vertices_.at(x).visited = 1;
-    path_.at(depth_) = x;
-    depth_ += 1;
-    for (int32_t c : vertices_.at(x).successors) {
-      if (c < 0) break;
-      if (c == root_ && (cycle_count_ == 0 || !IsKnownCycle())) RecordCycle();
-      if (!vertices_.at(c).visited && depth_ < 100) Search(c);
-    }
-    depth_ -= 1;
-  }
-
-  void RecordCycle() {
-    cycles_[cycle_count_] = std::vector<int32_t>(path_.begin(), path_.begin() + depth_);
-    cycle_count_ += 1;
-  }
-
-  bool IsKnownCycle() const {
-    for (const auto& [ordinal, cycle] : cycles_) {
-      if (static_cast<int32_t>(cycle.size()) == depth_ && SameCycle(cycle)) return true;
-    }
-    return false;
-  }
-
-  bool SameCycle(const std::vector<int32_t>& c) const {
-    const int32_t n = static_cast<int32_t>(c.size());
-    int32_t start = n;
-    for (int32_t k = 0; k < n; ++k) {
-      if (c[k] == path_[0]) {
-        start = k;
-        break;
-      }
-    }
-    int32_t matched = 0;
-    for (int32_t j = 0; j < depth_; ++j) {
-      if (path_[j] != c[(start + j) % n]) break;
-      matched += 1;
-    }
-    return matched == n;
-  }
-
-  std::map<int32_t, std::vector<int32_t>> cycles_;
-  int32_t root_ = 0;
-  int32_t depth_ = 0;
-  int32_t cycle_count_ = 0;
-  std::map<int32_t, Vertex> vertices_;
-  std::array<int32_t, 100> path_{};
-};
-
 void ExpectSameAsLiteral(const Edges& edges) {
-  LiteralCycleFinder literal;
+  testing::LiteralCycleFinder literal;
   for (const auto& [waiting, holding] : edges) literal.AddEdge(waiting, holding);
   const int32_t expected_count = literal.FindCycles();
   const Cycles found = FindAll(edges);
