@@ -14,12 +14,49 @@ std::vector<std::string> GeneralErrorReply(const std::string& gbk_text, int code
           "AddString(null)"};
 }
 
+std::string ConnectionUnavailableText(const std::string& data_source) {
+  return Gbk(u8"系统忙(数据库连接[") + data_source + Gbk(u8"]无法获取)");
+}
+
+std::string StatementFailedText(const std::string& gbk_error_text) {
+  return Gbk(u8"执行SQL语句失败[") + gbk_error_text + "]";
+}
+
 std::vector<std::string> ConnectionUnavailableReply(const std::string& data_source) {
-  return GeneralErrorReply(Gbk(u8"系统忙(数据库连接[") + data_source + Gbk(u8"]无法获取)"));
+  return GeneralErrorReply(ConnectionUnavailableText(data_source));
 }
 
 std::vector<std::string> StatementFailedReply(const std::string& gbk_error_text) {
-  return GeneralErrorReply(Gbk(u8"执行SQL语句失败[") + gbk_error_text + "]");
+  return GeneralErrorReply(StatementFailedText(gbk_error_text));
+}
+
+std::vector<std::string> CopiedGeneralErrorReply(const std::string& gbk_text, int code) {
+  return {"AddField(error_no,I,255,4)",
+          "AddField(error_info,S,255,4)",
+          "AddField(assert,S,255,4)",
+          "AddString(" + std::to_string(code) + ")",
+          "AddString(" + gbk_text + ")",
+          "AddString(null)"};
+}
+
+std::vector<std::string> EmptyReaderReply() {
+  return {"AddField(error_pathinfo,S,255,4)",
+          "AddField(error_no,S,255,4)",
+          "AddField(error_info,S,255,4)",
+          "AddString(->PackResultSet())",
+          "AddInteger(115)",
+          "AddString(" + Gbk(u8"打包结果集为空") + ")"};
+}
+
+std::vector<std::string> SubServiceErrorReply(const std::string& path, int code,
+                                              const std::string& gbk_info) {
+  return {"Begin",
+          "AddField(error_pathinfo,S,500,4)",
+          "AddField(error_no,S,255,4)",
+          "AddField(error_info,S,500,4)",
+          "AddString(" + path + ")",
+          "AddInteger(" + std::to_string(code) + ")",
+          "AddString(" + gbk_info + ")"};
 }
 
 }  // namespace dovin::testing

@@ -43,6 +43,9 @@ DbConnection* FakeCallContext::GetConnection(const char* data_source) {
   const std::string name = data_source ? data_source : "(null)";
   requested_data_sources.push_back(name);
   if (data_source == nullptr || data_sources.count(name) == 0) return nullptr;
+  if (connection_limit >= 0 && connections_.size() >= static_cast<size_t>(connection_limit)) {
+    return nullptr;
+  }
   connections_.push_back(std::make_unique<ScriptedConnection>(&database, &ledger));
   return connections_.back().get();
 }

@@ -74,6 +74,9 @@ class FakeCallContext : public CallContext, public MessageFactory {
   ScriptedDatabase database;
   // Data sources that give a connection to the database.
   std::set<std::string> data_sources;
+  // Connections given in all; once reached, GetConnection gives none, so a
+  // call can lose its second or third connection. -1: no limit.
+  int connection_limit = -1;
   std::vector<std::string> requested_data_sources;
 
   MemoryPackService pack{&ledger};

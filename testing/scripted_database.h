@@ -25,6 +25,14 @@ class ScriptedDatabase {
   // What LastErrorText gives; nullopt gives nullptr.
   void SetErrorText(std::optional<std::string> text) { error_text_ = std::move(text); }
 
+  // For tests that cannot know every text sent: a query without a script of
+  // its own gives result, a statement without one gives its result.
+  void AnswerOtherQueries(Table result) { other_queries_ = std::move(result); }
+  void AnswerOtherExecutes(int result) { other_executes_ = result; }
+  // The query sent as number n (from 0, over all connections) fails,
+  // whatever its script, so a fault can strike at any point of a call.
+  void FailQueryNumber(size_t n) { failing_query_ = n; }
+
   // Every statement as sent, "query: ..." or "execute: ...", in order.
   const std::vector<std::string>& log() const { return log_; }
 
@@ -34,6 +42,10 @@ class ScriptedDatabase {
   std::map<std::string, int> executes_;
   std::optional<std::string> error_text_;
   std::vector<std::string> log_;
+  std::optional<Table> other_queries_;
+  std::optional<int> other_executes_;
+  std::optional<size_t> failing_query_;
+  size_t queries_sent_ = 0;
 };
 
 // A connection to a scripted database; Release and the result sets' Destroy
