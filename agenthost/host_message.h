@@ -14,7 +14,7 @@ namespace agenthost {
 
 // The values of one tag by index. An integer reads as its decimal text and
 // a text that is a whole integer as that integer; a missing value reads as
-// nullptr, 0 or no bytes.
+// nullptr, 0 or no bytes. What is read stays valid until the item is set.
 class HostMessageItem : public dovin::MessageItem {
  public:
   // Indexes at or beyond this are ignored rather than grown into.

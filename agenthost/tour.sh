@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A short tour of the plug-in through the agenthost command on the bundled
+# lab instance: the functions, the instance, the sessions, the tablespaces,
+# then the deadlock found, one of its sessions ended, and the deadlock gone.
+#
+#   agenthost/tour.sh [BUILD_DIR]     (default build/default)
+set -euo pipefail
+
+build="${1:-build/default}"
+agenthost="$build/agenthost"
+if [[ ! -x "$agenthost" ]]; then
+  echo "tour: no $agenthost; build the project first" >&2
+  exit 1
+fi
+
+step() { printf '\n=== %s\n\n' "$1"; }
+
+step "A fresh lab instance"
+"$agenthost" lab-reset
+
+step "The functions the plug-in announces"
+"$agenthost" list
+
+step "The instance (1002)"
+"$agenthost" call 1002
+
+step "The sessions (1011)"
+"$agenthost" call 1011
+
+step "The tablespaces (1004)"
+"$agenthost" call 1004
+
+step "The sessions caught in a deadlock (1016)"
+report="$("$agenthost" call 1016)"
+printf '%s\n' "$report"
+
+# The first session of the first cycle, from the report's columns Id, sid, serial#.
+read -r sid serial < <(awk -F'|' '$1 ~ /^ *1 *$/ { gsub(/ /, "", $2); gsub(/ /, "", $3);
+                                                   print $2, $3; exit }' <<<"$report")
+if [[ -z "${sid:-}" ]]; then
+  echo "tour: the report shows no deadlock" >&2
+  exit 1
+fi
+
+step "End session $sid, serial# $serial (1017)"
+"$agenthost" call 1017 "sid=$sid" "serial#=$serial"
+
+step "The deadlock is gone (1016)"
+"$agenthost" call 1016
