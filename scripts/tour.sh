@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds the plug-in and the agent host, then tours the bundled lab instance.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target dovin_oracle10 agenthost
+exec agenthost/tour.sh build/default
