@@ -1,0 +1,57 @@
+#ifndef AGENTHOST_LAB_LAB_CONNECTION_H_
+#define AGENTHOST_LAB_LAB_CONNECTION_H_
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "agenthost/lab/dialect_map.h"
+#include "agenthost/lab/gbk_converter.h"
+#include "host/db_connection.h"
+
+namespace agenthost {
+
+// One connection to a lab file, with an SQLite handle of its own. A
+// statement of the dialect map runs as its SQLite statement; any other runs
+// on SQLite as it is. Texts come in and go out as GBK.
+//
+// Execute gives 0, or on failure the number of the Oracle error that the
+// lab raised ("ORA-00030: ..." gives 30), else SQLite's primary result code
+// (1 also for a statement text that the lab refuses: not GBK, empty, or
+// more than one statement). LastErrorText is the text of the failure of the
+// last call, empty after a success.
+class LabConnection final : public dovin::DbConnection {
+ public:
+  // nullptr when the file cannot be opened; errno then says why.
+  static LabConnection* Open(const std::string& path, const DialectMap* map);
+  ~LabConnection();
+
+  int Execute(const char* sql) override;
+  dovin::RecordReader* OpenQuery(const char* sql) override;
+  // Closes the connection.
+  void Release() override;
+  const char* LastErrorText() override;
+
+ private:
+  LabConnection(sqlite3* db, const DialectMap* map, std::unique_ptr<GbkConverter> gbk)
+      : db_(db), map_(map), gbk_(std::move(gbk)) {}
+
+  // Puts into *stmt the one statement that sql asks for, its captures
+  // bound; 0, or the code of the failure.
+  int Prepare(const char* sql, sqlite3_stmt** stmt);
+  // Records a failure with its text (UTF-8) and gives its code.
+  int Fail(int code, const std::string& text);
+  // Records SQLite's failure rc on the connection.
+  int FailWithSqlite(int rc);
+
+  sqlite3* const db_;
+  const DialectMap* const map_;
+  const std::unique_ptr<GbkConverter> gbk_;
+  int system_error_ = 0;  // of the last failure, for its errno
+  std::string error_text_;  // GBK
+};
+
+}  // namespace agenthost
+
+#endif  // AGENTHOST_LAB_LAB_CONNECTION_H_

@@ -1,0 +1,170 @@
+#include "agenthost/lab/lab_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "agenthost/lab/lab_test_support.h"
+
+namespace agenthost {
+namespace {
+
+const char kOra00030[] = "ORA-00030: User session ID does not exist.";
+
+// 张伟 and 研发部 in GBK.
+const std::string kZhangWei = "\xd5\xc5\xce\xb0";
+const std::string kResearch = "\xd1\xd0\xb7\xa2\xb2\xbf";
+
+using LabConnectionTest = LabTest;
+
+TEST_F(LabConnectionTest, FreeSqlRunsOnSqliteAsItIs) {
+  const Table table = QueryLab("SELECT sid, username FROM v$session WHERE sid IN (12, 21) ORDER BY sid");
+  EXPECT_EQ(table.names, (std::vector<std::string>{"sid", "username"}));
+  EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{{"12", "SYS"}, {"21", "SCOTT"}}));
+  Connection connection = Connect();
+  EXPECT_EQ(connection->Execute("UPDATE v$session SET status = 'KILLED' WHERE sid = 108"), 0);
+  EXPECT_STREQ(connection->LastErrorText(), "");
+  EXPECT_EQ(QueryLab("SELECT status FROM v$session WHERE sid = 108").rows[0][0], "KILLED");
+}
+
+TEST_F(LabConnectionTest, BadSqlGivesSqlitesText) {
+  Connection connection = Connect();
+  EXPECT_EQ(connection->OpenQuery("SELEC sid FROM v$session"), nullptr);
+  EXPECT_STREQ(connection->LastErrorText(), "near \"SELEC\": syntax error");
+  EXPECT_EQ(connection->Execute("DELETE FROM v$nothing"), 1);
+  EXPECT_STREQ(connection->LastErrorText(), "no such table: v$nothing");
+  // The text describes the last call only.
+  dovin::RecordReader* result = connection->OpenQuery("SELECT 1");
+  ASSERT_NE(result, nullptr);
+  result->Destroy();
+  EXPECT_STREQ(connection->LastErrorText(), "");
+}
+
+TEST_F(LabConnectionTest, RefusesATextThatIsNotOneGbkStatement) {
+  const struct {
+    const char* sql;
+    const char* error;
+  } cases[] = {
+      {nullptr, "no statement text was given"},
+      {"", "the statement text holds no statement"},
+      {"  -- a comment only", "the statement text holds no statement"},
+      {"SELECT 1; SELECT 2", "the statement text holds more than one statement"},
+      {"SELECT 1; SELEC 2", "near \"SELEC\": syntax error"},
+      {"SELECT '\xd5\xc5\xff'", "the statement text is not valid GBK at byte 10"},
+      {"SELECT '\xd5", "the statement text is not valid GBK at byte 8"},
+  };
+  Connection connection = Connect();
+  for (const auto& bad : cases) {
+    SCOPED_TRACE(bad.sql != nullptr ? bad.sql : "(none)");
+    EXPECT_EQ(connection->OpenQuery(bad.sql), nullptr);
+    EXPECT_STREQ(connection->LastErrorText(), bad.error);
+    EXPECT_EQ(connection->Execute(bad.sql), 1);
+    EXPECT_STREQ(connection->LastErrorText(), bad.error);
+  }
+  // A trailing semicolon ends the one statement.
+  EXPECT_EQ(connection->Execute("SELECT 1;  "), 0);
+}
+
+TEST_F(LabConnectionTest, TextsAreGbkBothWays) {
+  const Table table =
+      QueryLab("SELECT sid, osuser, machine AS \"" + kResearch + "\" FROM v$session WHERE osuser = '" +
+               kZhangWei + "'");
+  EXPECT_EQ(table.names, (std::vector<std::string>{"sid", "osuser", kResearch}));
+  EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{
+                            {"33", kZhangWei, "WORKGROUP\\" + kResearch + "-PC07"}}));
+  EXPECT_EQ(table.widths[1], 4);  // bytes, two for each character
+}
+
+TEST_F(LabConnectionTest, AResultTextWithoutGbkFormFailsClearly) {
+  Connection connection = Connect();
+  EXPECT_EQ(connection->OpenQuery("SELECT 'ok' AS a, char(128512) AS smile"), nullptr);
+  EXPECT_STREQ(connection->LastErrorText(), "column smile, row 1: text with no GBK form at byte 0");
+}
+
+TEST_F(LabConnectionTest, KillEndsTheSessionAndItsWaits) {
+  Connection connection = Connect();
+  ASSERT_EQ(connection->Execute("alter system kill session '41,2905' immediate"), 0)
+      << connection->LastErrorText();
+  EXPECT_EQ(CountRows("v$session WHERE sid = 41"), 0);
+  EXPECT_EQ(CountRows("v$process WHERE addr = '000000009E3B4398'"), 0);
+  for (const char* table : {"v$lock", "v$session_wait", "v$sesstat", "v$sess_io"}) {
+    EXPECT_EQ(CountRows(std::string(table) + " WHERE sid = 41"), 0) << table;
+  }
+  EXPECT_EQ(CountRows("v$locked_object WHERE session_id = 41"), 0);
+  EXPECT_EQ(CountRows("dba_waiters WHERE 41 IN (waiting_session, holding_session)"), 0);
+  // The cycle is broken; 63 no longer waits for 41, so nobody waits for 57.
+  EXPECT_EQ(QueryLab("SELECT waiting_session, holding_session FROM dba_waiters ORDER BY 1").rows,
+            (std::vector<std::vector<std::string>>{{"57", "63"}, {"72", "85"}, {"85", "94"}}));
+  EXPECT_EQ(QueryLab("SELECT sid, id1, lmode, request, block FROM v$lock "
+                     "WHERE type = 'TX' AND sid IN (57, 63) ORDER BY sid, lmode").rows,
+            (std::vector<std::vector<std::string>>{{"57", "589837", "0", "6", "0"},
+                                                   {"57", "720901", "6", "0", "0"},
+                                                   {"63", "589837", "6", "0", "1"}}));
+
+  EXPECT_EQ(connection->Execute("alter system kill session '41,2905'"), 30);
+  EXPECT_STREQ(connection->LastErrorText(), kOra00030);
+}
+
+TEST_F(LabConnectionTest, AFailedKillChangesNothing) {
+  const std::string everything =
+      "(SELECT count(*) FROM v$session) + (SELECT count(*) FROM v$process) + "
+      "(SELECT count(*) FROM v$lock) + (SELECT count(*) FROM v$locked_object) + "
+      "(SELECT count(*) FROM dba_waiters) + (SELECT count(*) FROM v$session_wait)";
+  const std::string before = QueryLab("SELECT " + everything).rows[0][0];
+  const struct {
+    const char* sql;
+    int code;
+    const char* error;
+  } cases[] = {
+      {"alter system kill session '41,2906' immediate", 30, kOra00030},  // another serial#
+      {"alter system kill session '999,1'", 30, kOra00030},
+      {"alter system kill session '-41,2905'", 30, kOra00030},
+      {"alter system kill session '1,18211'", 29, "ORA-00029: session is not a user session"},
+  };
+  Connection connection = Connect();
+  for (const auto& kill : cases) {
+    EXPECT_EQ(connection->Execute(kill.sql), kill.code) << kill.sql;
+    EXPECT_STREQ(connection->LastErrorText(), kill.error);
+  }
+  EXPECT_EQ(QueryLab("SELECT " + everything).rows[0][0], before);
+}
+
+TEST_F(LabConnectionTest, ExecutesWhileAResultSetIsOpen) {
+  Connection connection = Connect();
+  dovin::RecordReader* lookup =
+      connection->OpenQuery("select SID, SERIAL#, USERNAME from  v$session where SID = 94");
+  ASSERT_NE(lookup, nullptr) << connection->LastErrorText();
+  const int serial = lookup->GetInteger("serial#");
+  EXPECT_EQ(connection->Execute(("alter system kill session '94," + std::to_string(serial) + "'").c_str()),
+            0)
+      << connection->LastErrorText();
+  EXPECT_STREQ(lookup->GetString("username"), "FIN");
+  lookup->Destroy();
+  EXPECT_EQ(CountRows("v$session WHERE sid = 94"), 0);
+}
+
+TEST_F(LabConnectionTest, LeavesErrnoAsItFoundIt) {
+  const auto leaves_errno = [](const char* what, auto operation) {
+    errno = 4242;
+    operation();
+    EXPECT_EQ(errno, 4242) << what;
+  };
+  dovin::DbConnection* connection = nullptr;
+  dovin::RecordReader* result = nullptr;
+  leaves_errno("Connect", [&] { connection = lab_->Connect(); });
+  ASSERT_NE(connection, nullptr);
+  leaves_errno("OpenQuery", [&] { result = connection->OpenQuery("SELECT sid FROM v$session"); });
+  ASSERT_NE(result, nullptr);
+  leaves_errno("GetInteger", [&] { result->GetInteger("sid"); });
+  leaves_errno("Next", [&] { result->Next(); });
+  leaves_errno("Destroy", [&] { result->Destroy(); });
+  leaves_errno("a failed OpenQuery", [&] { connection->OpenQuery("SELECT * FROM nowhere"); });
+  leaves_errno("a statement not GBK", [&] { connection->OpenQuery("SELECT '\xff'"); });
+  leaves_errno("a kill", [&] { connection->Execute("alter system kill session '21,7781'"); });
+  leaves_errno("a failed kill", [&] { connection->Execute("alter system kill session '21,7781'"); });
+  leaves_errno("LastErrorText", [&] { connection->LastErrorText(); });
+  leaves_errno("Release", [&] { connection->Release(); });
+}
+
+}  // namespace
+}  // namespace agenthost

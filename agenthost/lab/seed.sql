@@ -1,0 +1,797 @@
+-- The lab instance ORCL on dbhost01: an Oracle 19c database as its dynamic
+-- views and dictionary show it, one table per view. Dates are kept as
+-- 'YYYY-MM-DD HH:MM:SS'; texts are UTF-8 here and GBK once handed over.
+--
+-- What the data is made to show:
+--   sessions 41 -> 57 -> 63 -> 41 wait for each other (a deadlock cycle);
+--   sessions 72 -> 85 -> 94 wait in a chain that ends at an idle holder;
+--   tablespaces of every kind, one of them full and one temporary one unused;
+--   more than ten statements over each top-SQL threshold.
+
+-- Sessions and their processes ----------------------------------------------
+
+CREATE TABLE v$session (
+  sid INTEGER PRIMARY KEY,
+  "serial#" INTEGER NOT NULL,
+  paddr TEXT NOT NULL,
+  username TEXT,
+  command INTEGER,
+  status TEXT,
+  osuser TEXT,
+  process TEXT,
+  machine TEXT,
+  terminal TEXT,
+  program TEXT,
+  type TEXT,
+  sql_id TEXT,
+  module TEXT,
+  logon_time TEXT,
+  event TEXT,
+  wait_class TEXT,
+  state TEXT,
+  seconds_in_wait INTEGER,
+  blocking_session INTEGER
+);
+
+INSERT INTO v$session VALUES
+(1, 18211, '000000009E3A1028', NULL, 0, 'ACTIVE', 'oracle', '2101', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (PMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', 'pmon timer', 'Idle', 'WAITING', 3, NULL),
+(2, 50833, '000000009E3A2418', NULL, 0, 'ACTIVE', 'oracle', '2105', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (VKTM)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', 'VKTM Logical Idle Wait', 'Idle', 'WAITING', 2097181, NULL),
+(3, 33127, '000000009E3A3808', NULL, 0, 'ACTIVE', 'oracle', '2127', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (DBW0)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'rdbms ipc message', 'Idle', 'WAITING', 1, NULL),
+(4, 4521, '000000009E3A4BF8', NULL, 0, 'ACTIVE', 'oracle', '2131', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (LGWR)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'rdbms ipc message', 'Idle', 'WAITING', 0, NULL),
+(5, 61209, '000000009E3A5FE8', NULL, 0, 'ACTIVE', 'oracle', '2135', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (CKPT)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'rdbms ipc message', 'Idle', 'WAITING', 2, NULL),
+(6, 27444, '000000009E3A73D8', NULL, 0, 'ACTIVE', 'oracle', '2139', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (SMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'smon timer', 'Idle', 'WAITING', 187, NULL),
+(12, 40211, '000000009E3B07C8', 'SYS', 3, 'ACTIVE', 'oracle', '30412', 'dbhost01', 'pts/0', 'sqlplus@dbhost01 (TNS V1-V3)', 'USER', '5c9xv2mhq8r1k', 'sqlplus@dbhost01 (TNS V1-V3)', '2026-12-22 08:41:17', 'SQL*Net message to client', 'Network', 'WAITED SHORT TIME', 0, NULL),
+(21, 7781, '000000009E3B1BB8', 'SCOTT', 0, 'INACTIVE', 'scott', '1234', 'appsrv01', 'unknown', 'JDBC Thin Client', 'USER', NULL, 'JDBC Thin Client', '2026-12-22 07:58:02', 'SQL*Net message from client', 'Idle', 'WAITING', 1543, NULL),
+(33, 12093, '000000009E3B2FA8', 'HR', 3, 'ACTIVE', '张伟', '7344:9120', 'WORKGROUP\研发部-PC07', 'PC07', 'plsqldev.exe', 'USER', '1w8dmq6pa3zt0', 'PL/SQL Developer', '2026-12-22 09:03:48', 'SQL*Net message from client', 'Idle', 'WAITING', 12, NULL),
+(41, 2905, '000000009E3B4398', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv01', 'unknown', 'JDBC Thin Client', 'USER', '8f2kq1a9wzx3d', '订单结算', '2026-12-22 06:30:11', 'enq: TX - row lock contention', 'Application', 'WAITING', 318, 57),
+(57, 3318, '000000009E3B5788', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'JDBC Thin Client', 'USER', '3hy7b0ctf4n2u', '订单结算', '2026-12-22 06:30:14', 'enq: TX - row lock contention', 'Application', 'WAITING', 315, 63),
+(63, 1142, '000000009E3B6B78', 'APP_PAY', 6, 'ACTIVE', 'payuser', '1234', 'appsrv03', 'unknown', 'PaymentService', 'USER', '6dq0w5kzr9m7e', '支付对账', '2026-12-22 06:29:58', 'enq: TX - row lock contention', 'Application', 'WAITING', 311, 41),
+(72, 5530, '000000009E3B7F68', 'FIN', 6, 'ACTIVE', '李娜', '6120:3344', 'CAIWU-PC03', 'PC03', '财务月结.exe', 'USER', '2tk8n6sjw1p4b', '月末结账', '2026-12-22 08:15:27', 'enq: TX - row lock contention', 'Application', 'WAITING', 95, 85),
+(85, 9981, '000000009E3B9358', 'FIN', 6, 'ACTIVE', '王芳', '5528:7716', 'CAIWU-PC05', 'PC05', '财务月结.exe', 'USER', '9ra3c7vxe2q5h', '月末结账', '2026-12-22 08:02:40', 'enq: TX - row lock contention', 'Application', 'WAITING', 142, 94),
+(94, 2277, '000000009E3BA748', 'FIN', 0, 'INACTIVE', '李娜', '6120:1072', 'CAIWU-PC03', 'PC03', 'sqlplus.exe', 'USER', NULL, 'SQL*Plus', '2026-12-22 07:44:09', 'SQL*Net message from client', 'Idle', 'WAITING', 1377, NULL),
+(101, 14420, '000000009E3BBB38', 'DBSNMP', 0, 'INACTIVE', 'oracle', '4402', 'dbhost01', 'UNKNOWN', 'emagent@dbhost01 (TNS V1-V3)', 'USER', NULL, 'emagent_SQL_oracle_database', '2026-11-28 06:15:02', 'SQL*Net message from client', 'Idle', 'WAITING', 14, NULL),
+(108, 877, '000000009E3BCF28', 'APP_ORDER', 0, 'INACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'JDBC Thin Client', 'USER', '0zz9ag3p2k1xm', 'JDBC Thin Client', '2026-12-22 05:12:36', 'SQL*Net message from client', 'Idle', 'WAITING', 2210, NULL),
+(115, 30419, '000000009E3BE318', 'RPT_USER', 3, 'ACTIVE', 'rptuser', '3316', 'bi-srv01', 'unknown', 'ReportServer.exe', 'USER', '4mfp8z1yd6k0s', '销售日报', '2026-12-22 08:55:03', 'db file sequential read', 'User I/O', 'WAITING', 0, NULL),
+(120, 6602, '000000009E3BF708', 'GGADMIN', 3, 'ACTIVE', 'ogg', '15872', 'gghost01', 'unknown', 'extract@gghost01 (TNS V1-V3)', 'USER', NULL, 'OGG-EXTORD', '2026-12-01 22:10:45', 'SQL*Net more data from client', 'Network', 'WAITED SHORT TIME', 0, NULL);
+
+CREATE TABLE v$process (
+  addr TEXT PRIMARY KEY,
+  pid INTEGER NOT NULL,
+  spid TEXT,
+  username TEXT,
+  "serial#" INTEGER,
+  program TEXT,
+  background TEXT,
+  pga_used_mem INTEGER,
+  pga_alloc_mem INTEGER,
+  pga_max_mem INTEGER
+);
+
+INSERT INTO v$process VALUES
+('000000009E3A1028', 2, '2101', 'oracle', 1, 'oracle@dbhost01 (PMON)', '1', 1371240, 1958912, 1958912),
+('000000009E3A2418', 3, '2105', 'oracle', 1, 'oracle@dbhost01 (VKTM)', '1', 1059144, 1511424, 1511424),
+('000000009E3A3808', 12, '2127', 'oracle', 1, 'oracle@dbhost01 (DBW0)', '1', 5839016, 8421376, 10518528),
+('000000009E3A4BF8', 13, '2131', 'oracle', 1, 'oracle@dbhost01 (LGWR)', '1', 2307728, 3653632, 4702208),
+('000000009E3A5FE8', 14, '2135', 'oracle', 1, 'oracle@dbhost01 (CKPT)', '1', 1617232, 2215936, 2215936),
+('000000009E3A73D8', 15, '2139', 'oracle', 1, 'oracle@dbhost01 (SMON)', '1', 3135832, 4476928, 6574080),
+('000000009E3B07C8', 41, '30415', 'oracle', 3, 'oracle@dbhost01', NULL, 4718936, 6381568, 9527296),
+('000000009E3B1BB8', 44, '18822', 'oracle', 7, 'oracle@dbhost01', NULL, 2871400, 4018176, 5066752),
+('000000009E3B2FA8', 47, '31104', 'oracle', 2, 'oracle@dbhost01', NULL, 9120880, 12713984, 16908288),
+('000000009E3B4398', 52, '26051', 'oracle', 4, 'oracle@dbhost01', NULL, 3403264, 4935680, 5984256),
+('000000009E3B5788', 55, '26057', 'oracle', 4, 'oracle@dbhost01', NULL, 3389848, 4935680, 5984256),
+('000000009E3B6B78', 58, '26049', 'oracle', 2, 'oracle@dbhost01', NULL, 3577712, 5066752, 6115328),
+('000000009E3B7F68', 61, '29733', 'oracle', 5, 'oracle@dbhost01', NULL, 2541632, 3653632, 3653632),
+('000000009E3B9358', 63, '29518', 'oracle', 5, 'oracle@dbhost01', NULL, 2714072, 3784704, 4833280),
+('000000009E3BA748', 66, '29102', 'oracle', 6, 'oracle@dbhost01', NULL, 1843504, 2870272, 2870272),
+('000000009E3BBB38', 70, '4406', 'oracle', 1, 'oracle@dbhost01', NULL, 2211840, 3129344, 4177920),
+('000000009E3BCF28', 72, '22197', 'oracle', 9, 'oracle@dbhost01', NULL, 1989120, 2936832, 3985408),
+('000000009E3BE318', 75, '31877', 'oracle', 3, 'oracle@dbhost01', NULL, 41943040, 52428800, 73400320),
+('000000009E3BF708', 77, '15880', 'oracle', 1, 'oracle@dbhost01', NULL, 6290456, 8388608, 8388608);
+
+CREATE TABLE v$statname (
+  "statistic#" INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  class INTEGER
+);
+
+INSERT INTO v$statname VALUES
+(0, 'logons cumulative', 1),
+(12, 'CPU used by this session', 1),
+(14, 'session logical reads', 1);
+
+CREATE TABLE v$sesstat (
+  sid INTEGER NOT NULL,
+  "statistic#" INTEGER NOT NULL,
+  value INTEGER,
+  PRIMARY KEY (sid, "statistic#")
+);
+
+INSERT INTO v$sesstat VALUES
+(1, 0, 1), (1, 12, 4127), (1, 14, 18840),
+(2, 0, 1), (2, 12, 35011), (2, 14, 0),
+(3, 0, 1), (3, 12, 91874), (3, 14, 220418),
+(4, 0, 1), (4, 12, 60233), (4, 14, 90211),
+(5, 0, 1), (5, 12, 48812), (5, 14, 1204337),
+(6, 0, 1), (6, 12, 7730), (6, 14, 508812),
+(12, 0, 1), (12, 12, 311), (12, 14, 40417),
+(21, 0, 1), (21, 12, 2046), (21, 14, 188204),
+(33, 0, 1), (33, 12, 18730), (33, 14, 2741108),
+(41, 0, 1), (41, 12, 927), (41, 14, 61822),
+(57, 0, 1), (57, 12, 884), (57, 14, 59310),
+(63, 0, 1), (63, 12, 1205), (63, 14, 70144),
+(72, 0, 1), (72, 12, 412), (72, 14, 22915),
+(85, 0, 1), (85, 12, 1733), (85, 14, 95502),
+(94, 0, 1), (94, 12, 96), (94, 14, 4410),
+(101, 0, 1), (101, 12, 55120), (101, 14, 9912044),
+(108, 0, 1), (108, 12, 3007), (108, 14, 450128),
+(115, 0, 1), (115, 12, 240518), (115, 14, 48802931),
+(120, 0, 1), (120, 12, 118264), (120, 14, 30118437);
+
+CREATE TABLE v$sess_io (
+  sid INTEGER PRIMARY KEY,
+  block_gets INTEGER,
+  consistent_gets INTEGER,
+  physical_reads INTEGER,
+  block_changes INTEGER,
+  consistent_changes INTEGER,
+  optimized_physical_reads INTEGER
+);
+
+INSERT INTO v$sess_io VALUES
+(1, 0, 18840, 12, 0, 0, 0),
+(2, 0, 0, 0, 0, 0, 0),
+(3, 102230, 118188, 4471, 98210, 0, 0),
+(4, 88120, 2091, 208, 11, 0, 0),
+(5, 40127, 1164210, 1702, 40022, 0, 0),
+(6, 10288, 498524, 7315, 9851, 12, 0),
+(12, 204, 40213, 88, 17, 0, 0),
+(21, 18110, 170094, 3620, 15204, 310, 0),
+(33, 3312, 2737796, 182044, 96, 0, 0),
+(41, 20417, 41405, 611, 18230, 204, 0),
+(57, 19002, 40308, 584, 17110, 198, 0),
+(63, 23315, 46829, 902, 21407, 250, 0),
+(72, 4410, 18505, 330, 3120, 44, 0),
+(85, 30211, 65291, 1208, 28114, 401, 0),
+(94, 1201, 3209, 75, 1180, 3, 0),
+(101, 512, 9911532, 20411, 104, 0, 0),
+(108, 88204, 361924, 9530, 80018, 1210, 0),
+(115, 120, 48802811, 3917450, 12, 0, 0),
+(120, 4030, 30114407, 402218, 0, 0, 0);
+
+CREATE TABLE v$session_wait (
+  sid INTEGER PRIMARY KEY,
+  "seq#" INTEGER,
+  event TEXT,
+  p1text TEXT,
+  p1 INTEGER,
+  p2text TEXT,
+  p2 INTEGER,
+  p3text TEXT,
+  p3 INTEGER,
+  wait_class TEXT,
+  wait_time INTEGER,
+  seconds_in_wait INTEGER,
+  state TEXT
+);
+
+INSERT INTO v$session_wait VALUES
+(1, 40873, 'pmon timer', 'duration', 300, NULL, 0, NULL, 0, 'Idle', 0, 3, 'WAITING'),
+(2, 1, 'VKTM Logical Idle Wait', NULL, 0, NULL, 0, NULL, 0, 'Idle', 0, 2097181, 'WAITING'),
+(3, 52104, 'rdbms ipc message', 'timeout', 300, NULL, 0, NULL, 0, 'Idle', 0, 1, 'WAITING'),
+(4, 60122, 'rdbms ipc message', 'timeout', 180, NULL, 0, NULL, 0, 'Idle', 0, 0, 'WAITING'),
+(5, 19931, 'rdbms ipc message', 'timeout', 300, NULL, 0, NULL, 0, 'Idle', 0, 2, 'WAITING'),
+(6, 3302, 'smon timer', 'sleep time', 300, 'failed', 0, NULL, 0, 'Idle', 0, 187, 'WAITING'),
+(12, 88, 'SQL*Net message to client', 'driver id', 1650815232, '#bytes', 1, NULL, 0, 'Network', -1, 0, 'WAITED SHORT TIME'),
+(21, 2241, 'SQL*Net message from client', 'driver id', 1413697536, '#bytes', 1, NULL, 0, 'Idle', 0, 1543, 'WAITING'),
+(33, 9014, 'SQL*Net message from client', 'driver id', 1413697536, '#bytes', 1, NULL, 0, 'Idle', 0, 12, 'WAITING'),
+(41, 1207, 'enq: TX - row lock contention', 'name|mode', 1415053318, 'usn<<16 | slot', 720901, 'sequence', 1288, 'Application', 0, 318, 'WAITING'),
+(57, 1185, 'enq: TX - row lock contention', 'name|mode', 1415053318, 'usn<<16 | slot', 589837, 'sequence', 4410, 'Application', 0, 315, 'WAITING'),
+(63, 1402, 'enq: TX - row lock contention', 'name|mode', 1415053318, 'usn<<16 | slot', 655364, 'sequence', 3019, 'Application', 0, 311, 'WAITING'),
+(72, 377, 'enq: TX - row lock contention', 'name|mode', 1415053318, 'usn<<16 | slot', 458770, 'sequence', 2231, 'Application', 0, 95, 'WAITING'),
+(85, 1033, 'enq: TX - row lock contention', 'name|mode', 1415053318, 'usn<<16 | slot', 393219, 'sequence', 871, 'Application', 0, 142, 'WAITING'),
+(94, 211, 'SQL*Net message from client', 'driver id', 1413697536, '#bytes', 1, NULL, 0, 'Idle', 0, 1377, 'WAITING'),
+(101, 70418, 'SQL*Net message from client', 'driver id', 1413697536, '#bytes', 1, NULL, 0, 'Idle', 0, 14, 'WAITING'),
+(108, 5120, 'SQL*Net message from client', 'driver id', 1413697536, '#bytes', 1, NULL, 0, 'Idle', 0, 2210, 'WAITING'),
+(115, 61733, 'db file sequential read', 'file#', 5, 'block#', 318842, 'blocks', 1, 'User I/O', 0, 0, 'WAITING'),
+(120, 90417, 'SQL*Net more data from client', 'driver id', 1413697536, '#bytes', 8192, NULL, 0, 'Network', -1, 0, 'WAITED SHORT TIME');
+
+-- Locks and the sessions that wait for them ---------------------------------
+
+CREATE TABLE v$lock (
+  addr TEXT PRIMARY KEY,
+  kaddr TEXT,
+  sid INTEGER NOT NULL,
+  type TEXT NOT NULL,
+  id1 INTEGER,
+  id2 INTEGER,
+  lmode INTEGER,
+  request INTEGER,
+  ctime INTEGER,
+  block INTEGER
+);
+
+-- TX id1 is the undo segment number shifted 16 bits left plus the slot, id2
+-- the sequence; TM id1 is the object id.
+INSERT INTO v$lock VALUES
+('00000000A1C40010', '00000000A1C40038', 3, 'MR', 1, 0, 4, 0, 2097180, 0),
+('00000000A1C40080', '00000000A1C400A8', 3, 'MR', 2, 0, 4, 0, 2097180, 0),
+('00000000A1C400F0', '00000000A1C40118', 3, 'MR', 3, 0, 4, 0, 2097180, 0),
+('00000000A1C40160', '00000000A1C40188', 3, 'MR', 4, 0, 4, 0, 2097180, 0),
+('00000000A1C401D0', '00000000A1C401F8', 3, 'MR', 201, 0, 4, 0, 2097180, 0),
+('00000000A1C40240', '00000000A1C40268', 5, 'RT', 1, 0, 6, 0, 2097182, 0),
+('00000000A1C402B0', '00000000A1C402D8', 4, 'XR', 4, 0, 1, 0, 2097183, 0),
+('00000000A1C40320', '00000000A1C40348', 12, 'AE', 134, 0, 4, 0, 1821, 0),
+('00000000A1C40390', '00000000A1C403B8', 21, 'AE', 134, 0, 4, 0, 5415, 0),
+('00000000A1C40400', '00000000A1C40428', 33, 'AE', 134, 0, 4, 0, 870, 0),
+('00000000A1C40470', '00000000A1C40498', 41, 'AE', 134, 0, 4, 0, 9727, 0),
+('00000000A1C404E0', '00000000A1C40508', 57, 'AE', 134, 0, 4, 0, 9724, 0),
+('00000000A1C40550', '00000000A1C40578', 63, 'AE', 134, 0, 4, 0, 9740, 0),
+('00000000A1C405C0', '00000000A1C405E8', 72, 'AE', 134, 0, 4, 0, 2411, 0),
+('00000000A1C40630', '00000000A1C40658', 85, 'AE', 134, 0, 4, 0, 3178, 0),
+('00000000A1C406A0', '00000000A1C406C8', 94, 'AE', 134, 0, 4, 0, 3889, 0),
+('00000000A1C40710', '00000000A1C40738', 101, 'AE', 134, 0, 4, 0, 2079036, 0),
+('00000000A1C40780', '00000000A1C407A8', 108, 'AE', 134, 0, 4, 0, 13651, 0),
+('00000000A1C407F0', '00000000A1C40818', 115, 'AE', 134, 0, 4, 0, 1055, 0),
+('00000000A1C40860', '00000000A1C40888', 120, 'AE', 134, 0, 4, 0, 1765572, 0),
+('00000000A1C41010', '00000000A1C41038', 21, 'TM', 73181, 0, 3, 0, 1602, 0),
+('00000000A1C41080', '00000000A1C410A8', 21, 'TX', 262158, 12007, 6, 0, 1602, 0),
+('00000000A1C410F0', '00000000A1C41118', 41, 'TM', 73412, 0, 3, 0, 331, 0),
+('00000000A1C41160', '00000000A1C41188', 41, 'TX', 655364, 3019, 6, 0, 331, 1),
+('00000000A1C411D0', '00000000A1C411F8', 41, 'TX', 720901, 1288, 0, 6, 318, 0),
+('00000000A1C41240', '00000000A1C41268', 57, 'TM', 73412, 0, 3, 0, 327, 0),
+('00000000A1C412B0', '00000000A1C412D8', 57, 'TM', 73420, 0, 3, 0, 316, 0),
+('00000000A1C41320', '00000000A1C41348', 57, 'TX', 720901, 1288, 6, 0, 327, 1),
+('00000000A1C41390', '00000000A1C413B8', 57, 'TX', 589837, 4410, 0, 6, 315, 0),
+('00000000A1C41400', '00000000A1C41428', 63, 'TM', 73420, 0, 3, 0, 340, 0),
+('00000000A1C41470', '00000000A1C41498', 63, 'TM', 73412, 0, 3, 0, 312, 0),
+('00000000A1C414E0', '00000000A1C41508', 63, 'TX', 589837, 4410, 6, 0, 340, 1),
+('00000000A1C41550', '00000000A1C41578', 63, 'TX', 655364, 3019, 0, 6, 311, 0),
+('00000000A1C415C0', '00000000A1C415E8', 94, 'TM', 74050, 0, 3, 0, 1390, 0),
+('00000000A1C41630', '00000000A1C41658', 94, 'TX', 393219, 871, 6, 0, 1390, 1),
+('00000000A1C416A0', '00000000A1C416C8', 85, 'TM', 74050, 0, 3, 0, 151, 0),
+('00000000A1C41710', '00000000A1C41738', 85, 'TM', 74055, 0, 3, 0, 149, 0),
+('00000000A1C41780', '00000000A1C417A8', 85, 'TX', 458770, 2231, 6, 0, 149, 1),
+('00000000A1C417F0', '00000000A1C41818', 85, 'TX', 393219, 871, 0, 6, 142, 0),
+('00000000A1C41860', '00000000A1C41888', 72, 'TM', 74055, 0, 3, 0, 96, 0),
+('00000000A1C418D0', '00000000A1C418F8', 72, 'TX', 458770, 2231, 0, 6, 95, 0);
+
+CREATE TABLE v$locked_object (
+  xidusn INTEGER,
+  xidslot INTEGER,
+  xidsqn INTEGER,
+  object_id INTEGER NOT NULL,
+  session_id INTEGER NOT NULL,
+  oracle_username TEXT,
+  os_user_name TEXT,
+  process TEXT,
+  locked_mode INTEGER,
+  PRIMARY KEY (session_id, object_id)
+);
+
+INSERT INTO v$locked_object VALUES
+(4, 14, 12007, 73181, 21, 'SCOTT', 'scott', '1234', 3),
+(10, 4, 3019, 73412, 41, 'APP_ORDER', 'appuser', '1234', 3),
+(11, 5, 1288, 73412, 57, 'APP_ORDER', 'appuser', '1234', 3),
+(11, 5, 1288, 73420, 57, 'APP_ORDER', 'appuser', '1234', 3),
+(9, 13, 4410, 73420, 63, 'APP_PAY', 'payuser', '1234', 3),
+(9, 13, 4410, 73412, 63, 'APP_PAY', 'payuser', '1234', 3),
+(6, 3, 871, 74050, 94, 'FIN', '李娜', '6120:1072', 3),
+(7, 18, 2231, 74050, 85, 'FIN', '王芳', '5528:7716', 3),
+(7, 18, 2231, 74055, 85, 'FIN', '王芳', '5528:7716', 3),
+(0, 0, 0, 74055, 72, 'FIN', '李娜', '6120:3344', 3);
+
+CREATE TABLE dba_waiters (
+  waiting_session INTEGER NOT NULL,
+  holding_session INTEGER NOT NULL,
+  lock_type TEXT,
+  mode_held TEXT,
+  mode_requested TEXT,
+  lock_id1 TEXT,
+  lock_id2 TEXT
+);
+
+INSERT INTO dba_waiters VALUES
+(41, 57, 'Transaction', 'Exclusive', 'Exclusive', '720901', '1288'),
+(57, 63, 'Transaction', 'Exclusive', 'Exclusive', '589837', '4410'),
+(63, 41, 'Transaction', 'Exclusive', 'Exclusive', '655364', '3019'),
+(72, 85, 'Transaction', 'Exclusive', 'Exclusive', '458770', '2231'),
+(85, 94, 'Transaction', 'Exclusive', 'Exclusive', '393219', '871');
+
+CREATE TABLE dba_objects (
+  owner TEXT NOT NULL,
+  object_name TEXT NOT NULL,
+  object_id INTEGER PRIMARY KEY,
+  data_object_id INTEGER,
+  object_type TEXT,
+  created TEXT,
+  last_ddl_time TEXT,
+  status TEXT
+);
+
+INSERT INTO dba_objects VALUES
+('SYS', 'OBJ$', 18, 18, 'TABLE', '2019-04-17 00:56:04', '2026-11-28 06:13:10', 'VALID'),
+('SCOTT', 'DEPT', 73179, 73179, 'TABLE', '2023-03-14 10:02:11', '2023-03-14 10:02:11', 'VALID'),
+('SCOTT', 'EMP', 73181, 73181, 'TABLE', '2023-03-14 10:02:12', '2024-06-02 15:40:51', 'VALID'),
+('HR', 'EMPLOYEES', 73280, 73280, 'TABLE', '2023-03-15 09:12:30', '2025-01-09 11:20:04', 'VALID'),
+('APP_ORDER', 'ORDERS', 73412, 73412, 'TABLE', '2023-04-02 14:30:00', '2026-10-18 02:15:33', 'VALID'),
+('APP_ORDER', 'PK_ORDERS', 73413, 73413, 'INDEX', '2023-04-02 14:30:00', '2026-10-18 02:15:33', 'VALID'),
+('APP_ORDER', 'ORDER_ITEMS', 73415, 73415, 'TABLE', '2023-04-02 14:30:02', '2026-10-18 02:15:35', 'VALID'),
+('APP_PAY', 'PAYMENTS', 73420, 73420, 'TABLE', '2023-04-02 14:41:19', '2026-07-30 01:05:12', 'VALID'),
+('FIN', 'GL_LEDGER', 74050, 74050, 'TABLE', '2023-06-20 16:03:48', '2026-12-01 00:30:00', 'VALID'),
+('FIN', 'GL_PERIOD', 74055, 74055, 'TABLE', '2023-06-20 16:03:51', '2026-12-01 00:30:02', 'VALID');
+
+-- A kill statement ends a session: inserting (sid, serial#) here removes the
+-- session's rows everywhere in one statement, or fails as the instance would.
+CREATE VIEW lab_kill_session AS SELECT sid, "serial#" FROM v$session;
+
+CREATE TRIGGER lab_kill_session_end INSTEAD OF INSERT ON lab_kill_session
+BEGIN
+  SELECT RAISE(ABORT, 'ORA-00030: User session ID does not exist.')
+   WHERE NOT EXISTS (SELECT 1 FROM v$session
+                      WHERE sid = NEW.sid AND "serial#" = NEW."serial#");
+  SELECT RAISE(ABORT, 'ORA-00029: session is not a user session')
+   WHERE EXISTS (SELECT 1 FROM v$session WHERE sid = NEW.sid AND type = 'BACKGROUND');
+  -- The killed session's transactions end, so those waiting for them go on.
+  DELETE FROM v$lock
+   WHERE request > 0 AND EXISTS (SELECT 1 FROM v$lock h
+                                  WHERE h.sid = NEW.sid AND h.lmode > 0 AND h.type = v$lock.type
+                                    AND h.id1 = v$lock.id1 AND h.id2 = v$lock.id2);
+  DELETE FROM v$lock WHERE sid = NEW.sid;
+  UPDATE v$lock SET block = 0
+   WHERE block = 1 AND NOT EXISTS (SELECT 1 FROM v$lock w
+                                    WHERE w.request > 0 AND w.type = v$lock.type
+                                      AND w.id1 = v$lock.id1 AND w.id2 = v$lock.id2);
+  DELETE FROM dba_waiters WHERE waiting_session = NEW.sid OR holding_session = NEW.sid;
+  DELETE FROM v$locked_object WHERE session_id = NEW.sid;
+  DELETE FROM v$session_wait WHERE sid = NEW.sid;
+  DELETE FROM v$sesstat WHERE sid = NEW.sid;
+  DELETE FROM v$sess_io WHERE sid = NEW.sid;
+  DELETE FROM v$process WHERE addr = (SELECT paddr FROM v$session WHERE sid = NEW.sid);
+  DELETE FROM v$session WHERE sid = NEW.sid;
+END;
+
+-- Storage ---------------------------------------------------------------------
+
+CREATE TABLE dba_tablespaces (
+  tablespace_name TEXT PRIMARY KEY,
+  block_size INTEGER,
+  initial_extent INTEGER,
+  next_extent INTEGER,
+  min_extents INTEGER,
+  max_extents INTEGER,
+  pct_increase INTEGER,
+  status TEXT,
+  contents TEXT,
+  logging TEXT,
+  extent_management TEXT,
+  allocation_type TEXT,
+  segment_space_management TEXT,
+  bigfile TEXT
+);
+
+INSERT INTO dba_tablespaces VALUES
+('SYSTEM', 8192, 65536, NULL, 1, 2147483645, NULL, 'ONLINE', 'PERMANENT', 'LOGGING', 'LOCAL', 'SYSTEM', 'MANUAL', 'NO'),
+('SYSAUX', 8192, 65536, NULL, 1, 2147483645, NULL, 'ONLINE', 'PERMANENT', 'LOGGING', 'LOCAL', 'SYSTEM', 'AUTO', 'NO'),
+('UNDOTBS1', 8192, 65536, NULL, 1, 2147483645, NULL, 'ONLINE', 'UNDO', 'LOGGING', 'LOCAL', 'SYSTEM', 'MANUAL', 'NO'),
+('TEMP', 8192, 1048576, 1048576, 1, NULL, 0, 'ONLINE', 'TEMPORARY', 'NOLOGGING', 'LOCAL', 'UNIFORM', 'MANUAL', 'NO'),
+('TEMP_BATCH', 8192, 1048576, 1048576, 1, NULL, 0, 'ONLINE', 'TEMPORARY', 'NOLOGGING', 'LOCAL', 'UNIFORM', 'MANUAL', 'NO'),
+('USERS', 8192, 65536, NULL, 1, 2147483645, NULL, 'ONLINE', 'PERMANENT', 'LOGGING', 'LOCAL', 'SYSTEM', 'AUTO', 'NO'),
+('APP_DATA', 8192, 65536, NULL, 1, 2147483645, NULL, 'ONLINE', 'PERMANENT', 'LOGGING', 'LOCAL', 'SYSTEM', 'AUTO', 'NO'),
+('APP_INDEX', 8192, 65536, NULL, 1, 2147483645, NULL, 'ONLINE', 'PERMANENT', 'LOGGING', 'LOCAL', 'SYSTEM', 'AUTO', 'NO'),
+('ARCHIVE_2019', 8192, 65536, NULL, 1, 2147483645, NULL, 'READ ONLY', 'PERMANENT', 'LOGGING', 'LOCAL', 'SYSTEM', 'AUTO', 'NO');
+
+CREATE TABLE dba_data_files (
+  file_name TEXT NOT NULL,
+  file_id INTEGER PRIMARY KEY,
+  tablespace_name TEXT NOT NULL,
+  bytes INTEGER,
+  blocks INTEGER,
+  status TEXT,
+  relative_fno INTEGER,
+  autoextensible TEXT,
+  maxbytes INTEGER,
+  online_status TEXT
+);
+
+INSERT INTO dba_data_files VALUES
+('/u01/app/oracle/oradata/ORCL/system01.dbf', 1, 'SYSTEM', 943718400, 115200, 'AVAILABLE', 1, 'YES', 34359721984, 'SYSTEM'),
+('/u01/app/oracle/oradata/ORCL/sysaux01.dbf', 2, 'SYSAUX', 1258291200, 153600, 'AVAILABLE', 2, 'YES', 34359721984, 'ONLINE'),
+('/u01/app/oracle/oradata/ORCL/undotbs01.dbf', 3, 'UNDOTBS1', 524288000, 64000, 'AVAILABLE', 3, 'YES', 34359721984, 'ONLINE'),
+('/u01/app/oracle/oradata/ORCL/users01.dbf', 4, 'USERS', 104857600, 12800, 'AVAILABLE', 4, 'YES', 34359721984, 'ONLINE'),
+('/u02/oradata/ORCL/app_data01.dbf', 5, 'APP_DATA', 4294967296, 524288, 'AVAILABLE', 5, 'NO', 0, 'ONLINE'),
+('/u02/oradata/ORCL/app_data02.dbf', 6, 'APP_DATA', 2147483648, 262144, 'AVAILABLE', 6, 'NO', 0, 'ONLINE'),
+('/u02/oradata/ORCL/app_index01.dbf', 7, 'APP_INDEX', 1073741824, 131072, 'AVAILABLE', 7, 'NO', 0, 'ONLINE'),
+('/u03/oradata/ORCL/archive_2019_01.dbf', 8, 'ARCHIVE_2019', 536870912, 65536, 'AVAILABLE', 8, 'NO', 0, 'ONLINE');
+
+CREATE TABLE dba_temp_files (
+  file_name TEXT NOT NULL,
+  file_id INTEGER PRIMARY KEY,
+  tablespace_name TEXT NOT NULL,
+  bytes INTEGER,
+  blocks INTEGER,
+  status TEXT,
+  relative_fno INTEGER,
+  autoextensible TEXT
+);
+
+INSERT INTO dba_temp_files VALUES
+('/u01/app/oracle/oradata/ORCL/temp01.dbf', 1, 'TEMP', 209715200, 25600, 'ONLINE', 1, 'YES'),
+('/u02/oradata/ORCL/temp_batch01.dbf', 2, 'TEMP_BATCH', 104857600, 12800, 'ONLINE', 1, 'NO');
+
+CREATE TABLE dba_free_space (
+  tablespace_name TEXT NOT NULL,
+  file_id INTEGER,
+  block_id INTEGER,
+  bytes INTEGER,
+  blocks INTEGER,
+  relative_fno INTEGER
+);
+
+-- APP_INDEX has no free extent left.
+INSERT INTO dba_free_space VALUES
+('SYSTEM', 1, 113664, 7340032, 896, 1),
+('SYSTEM', 1, 114560, 1048576, 128, 1),
+('SYSAUX', 2, 120832, 62914560, 7680, 2),
+('SYSAUX', 2, 140288, 20971520, 2560, 2),
+('SYSAUX', 2, 151552, 5242880, 640, 2),
+('UNDOTBS1', 3, 5120, 440401920, 53760, 3),
+('USERS', 4, 816, 98041856, 11968, 4),
+('APP_DATA', 5, 445952, 641728512, 78336, 5),
+('APP_DATA', 6, 98304, 1342177280, 163840, 6),
+('APP_DATA', 6, 261120, 8388608, 1024, 6),
+('ARCHIVE_2019', 8, 65152, 3145728, 384, 8);
+
+CREATE TABLE dba_undo_extents (
+  owner TEXT,
+  segment_name TEXT,
+  tablespace_name TEXT NOT NULL,
+  extent_id INTEGER,
+  file_id INTEGER,
+  block_id INTEGER,
+  bytes INTEGER,
+  blocks INTEGER,
+  status TEXT
+);
+
+INSERT INTO dba_undo_extents VALUES
+('SYS', '_SYSSMU6_2443381498$', 'UNDOTBS1', 0, 3, 144, 1048576, 128, 'ACTIVE'),
+('SYS', '_SYSSMU7_1165873922$', 'UNDOTBS1', 0, 3, 272, 1048576, 128, 'ACTIVE'),
+('SYS', '_SYSSMU9_1126410412$', 'UNDOTBS1', 0, 3, 400, 1048576, 128, 'ACTIVE'),
+('SYS', '_SYSSMU10_1197734989$', 'UNDOTBS1', 0, 3, 528, 1048576, 128, 'ACTIVE'),
+('SYS', '_SYSSMU11_3010372147$', 'UNDOTBS1', 0, 3, 656, 1048576, 128, 'ACTIVE'),
+('SYS', '_SYSSMU1_3724004606$', 'UNDOTBS1', 1, 3, 1024, 16777216, 2048, 'UNEXPIRED'),
+('SYS', '_SYSSMU2_2996391332$', 'UNDOTBS1', 1, 3, 3072, 29360128, 3584, 'UNEXPIRED'),
+('SYS', '_SYSSMU3_1723003836$', 'UNDOTBS1', 2, 3, 7168, 31457280, 3840, 'EXPIRED');
+
+CREATE TABLE gv$sort_segment (
+  inst_id INTEGER,
+  tablespace_name TEXT NOT NULL,
+  segment_file INTEGER,
+  segment_block INTEGER,
+  extent_size INTEGER,
+  current_users INTEGER,
+  total_extents INTEGER,
+  total_blocks INTEGER,
+  used_extents INTEGER,
+  used_blocks INTEGER,
+  free_extents INTEGER,
+  free_blocks INTEGER
+);
+
+-- TEMP_BATCH has no sort segment yet.
+INSERT INTO gv$sort_segment VALUES
+(1, 'TEMP', 0, 0, 128, 2, 95, 12160, 30, 3840, 65, 8320);
+
+CREATE TABLE v$filestat (
+  "file#" INTEGER PRIMARY KEY,
+  phyrds INTEGER,
+  phywrts INTEGER,
+  phyblkrd INTEGER,
+  phyblkwrt INTEGER,
+  singleblkrds INTEGER,
+  readtim INTEGER,
+  writetim INTEGER,
+  singleblkrdtim INTEGER,
+  avgiotim INTEGER,
+  lstiotim INTEGER,
+  miniotim INTEGER,
+  maxiortm INTEGER,
+  maxiowtm INTEGER
+);
+
+INSERT INTO v$filestat VALUES
+(1, 1102845, 84120, 1720344, 118207, 1004112, 88213, 10422, 71204, 0, 0, 0, 41, 18),
+(2, 2204391, 402118, 3610922, 601733, 1988204, 190442, 48811, 160318, 0, 1, 0, 77, 35),
+(3, 20411, 1588204, 20588, 2911044, 20377, 1422, 201874, 1401, 0, 0, 0, 12, 40),
+(4, 8120, 3307, 9211, 4410, 7788, 611, 402, 580, 0, 0, 0, 9, 6),
+(5, 9807745, 1204418, 31188420, 2210874, 7704213, 1208844, 173020, 904477, 0, 1, 0, 118, 52),
+(6, 4401873, 622093, 12044102, 1009221, 3120448, 540233, 88416, 401178, 0, 1, 0, 96, 47),
+(7, 3318002, 940512, 3904418, 1412088, 3217745, 301447, 120883, 288102, 0, 1, 0, 61, 44),
+(8, 1204, 0, 9632, 0, 1, 188, 0, 0, 0, 0, 0, 4, 0);
+
+-- The database and the instance ---------------------------------------------
+
+CREATE TABLE v$database (
+  dbid INTEGER,
+  name TEXT,
+  created TEXT,
+  resetlogs_time TEXT,
+  log_mode TEXT,
+  controlfile_type TEXT,
+  open_mode TEXT,
+  protection_mode TEXT,
+  protection_level TEXT,
+  database_role TEXT,
+  switchover_status TEXT,
+  dataguard_broker TEXT,
+  guard_status TEXT,
+  force_logging TEXT,
+  platform_name TEXT,
+  db_unique_name TEXT,
+  cdb TEXT
+);
+
+INSERT INTO v$database VALUES
+(1659802374, 'ORCL', '2023-03-14 09:27:55', '2023-03-14 09:27:55', 'ARCHIVELOG', 'CURRENT', 'READ WRITE', 'MAXIMUM PERFORMANCE', 'MAXIMUM PERFORMANCE', 'PRIMARY', 'TO STANDBY', 'DISABLED', 'NONE', 'YES', 'Linux x86 64-bit', 'ORCL', 'NO');
+
+CREATE TABLE v$instance (
+  instance_number INTEGER,
+  instance_name TEXT,
+  host_name TEXT,
+  version TEXT,
+  version_full TEXT,
+  startup_time TEXT,
+  status TEXT,
+  parallel TEXT,
+  "thread#" INTEGER,
+  archiver TEXT,
+  log_switch_wait TEXT,
+  logins TEXT,
+  shutdown_pending TEXT,
+  database_status TEXT,
+  instance_role TEXT,
+  active_state TEXT,
+  blocked TEXT,
+  edition TEXT
+);
+
+INSERT INTO v$instance VALUES
+(1, 'orcl', 'dbhost01', '19.0.0.0.0', '19.18.0.0.0', '2026-11-28 06:12:41', 'OPEN', 'NO', 1, 'STARTED', NULL, 'ALLOWED', 'NO', 'ACTIVE', 'PRIMARY_INSTANCE', 'NORMAL', 'NO', 'EE');
+
+-- What utl_inaddr answers on the database host.
+CREATE TABLE lab_utl_inaddr (
+  host_name TEXT NOT NULL,
+  host_address TEXT NOT NULL
+);
+
+INSERT INTO lab_utl_inaddr VALUES ('dbhost01', '10.20.30.41');
+
+-- Statistics, caches and memory ---------------------------------------------
+
+CREATE TABLE v$sysstat (
+  "statistic#" INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  class INTEGER,
+  value INTEGER
+);
+
+-- Buffer cache hit ratio: 100 * (1 - 45131228 / (48213907 + 2031844516)) = 97.83.
+INSERT INTO v$sysstat VALUES
+(0, 'logons cumulative', 1, 284417),
+(6, 'user commits', 1, 18820431),
+(12, 'CPU used by this session', 1, 8411520),
+(14, 'session logical reads', 1, 2080058423),
+(21, 'OS User level CPU time', 16, 36400),
+(22, 'OS System call CPU time', 16, 9120),
+(142, 'db block gets', 8, 48213907),
+(146, 'consistent gets', 8, 2031844516),
+(153, 'physical reads', 8, 45131228),
+(1093, 'parse count (total)', 64, 40218844),
+(1099, 'execute count', 64, 221904117);
+
+CREATE TABLE v$rowcache (
+  "cache#" INTEGER,
+  type TEXT,
+  "subordinate#" INTEGER,
+  parameter TEXT,
+  count INTEGER,
+  usage INTEGER,
+  fixed INTEGER,
+  gets INTEGER,
+  getmisses INTEGER,
+  scans INTEGER,
+  modifications INTEGER
+);
+
+INSERT INTO v$rowcache VALUES
+(0, 'PARENT', NULL, 'dc_tablespaces', 11, 11, 0, 30418821, 22, 0, 0),
+(3, 'PARENT', NULL, 'dc_rollback_segments', 48, 48, 1, 4410283, 41, 0, 14),
+(8, 'PARENT', NULL, 'dc_objects', 9120, 9120, 85, 128840112, 412087, 0, 18841),
+(10, 'PARENT', NULL, 'dc_users', 62, 62, 0, 88120449, 2115, 0, 0),
+(11, 'PARENT', NULL, 'dc_objects', 7705, 7705, 0, 40218833, 90184, 0, 3021),
+(13, 'PARENT', NULL, 'dc_sequences', 34, 34, 0, 2240187, 4480, 0, 2240180),
+(16, 'PARENT', NULL, 'dc_histogram_defs', 25811, 25811, 0, 61204772, 1108442, 0, 9012),
+(17, 'PARENT', NULL, 'dc_segments', 3310, 3310, 0, 9804117, 150388, 0, 1284);
+
+CREATE TABLE v$librarycache (
+  namespace TEXT PRIMARY KEY,
+  gets INTEGER,
+  gethits INTEGER,
+  gethitratio REAL,
+  pins INTEGER,
+  pinhits INTEGER,
+  pinhitratio REAL,
+  reloads INTEGER,
+  invalidations INTEGER
+);
+
+INSERT INTO v$librarycache VALUES
+('SQL AREA', 40218844, 38804120, 0.9648, 221904117, 219418220, 0.9888, 88417, 20418),
+('TABLE/PROCEDURE', 18840221, 18611874, 0.9879, 60228417, 59801877, 0.9929, 12044, 0),
+('BODY', 2204117, 2198820, 0.9976, 30114208, 30101744, 0.9996, 411, 0),
+('TRIGGER', 884120, 882014, 0.9976, 1204477, 1202233, 0.9981, 37, 0),
+('INDEX', 120448, 110874, 0.9205, 188204, 170118, 0.9039, 2201, 0),
+('CLUSTER', 440118, 438807, 0.997, 604412, 602228, 0.9964, 14, 0);
+
+CREATE TABLE v$sgastat (
+  pool TEXT,
+  name TEXT NOT NULL,
+  bytes INTEGER
+);
+
+INSERT INTO v$sgastat VALUES
+('shared pool', 'free memory', 207618048),
+('shared pool', 'SQLA', 220200960),
+('shared pool', 'KGLH0', 125829120),
+('shared pool', 'KGLS', 31457280),
+('shared pool', 'row cache', 18874368),
+('shared pool', 'db_block_hash_buckets', 22544384),
+('large pool', 'free memory', 62914560),
+('large pool', 'PX msg pool', 4194304),
+('java pool', 'free memory', 67108864),
+('streams pool', 'free memory', 33554432),
+(NULL, 'fixed_sga', 8900384),
+(NULL, 'buffer_cache', 3221225472),
+(NULL, 'log_buffer', 7880704),
+(NULL, 'shared_io_pool', 134217728);
+
+CREATE TABLE v$sga (
+  name TEXT PRIMARY KEY,
+  value INTEGER
+);
+
+INSERT INTO v$sga VALUES
+('Fixed Size', 8900384),
+('Variable Size', 1207959552),
+('Database Buffers', 3221225472),
+('Redo Buffers', 7880704);
+
+-- Rollback segments -----------------------------------------------------------
+
+CREATE TABLE dba_rollback_segs (
+  segment_name TEXT PRIMARY KEY,
+  owner TEXT,
+  tablespace_name TEXT,
+  segment_id INTEGER,
+  file_id INTEGER,
+  block_id INTEGER,
+  initial_extent INTEGER,
+  next_extent INTEGER,
+  min_extents INTEGER,
+  max_extents INTEGER,
+  pct_increase INTEGER,
+  status TEXT,
+  instance_num TEXT,
+  relative_fno INTEGER
+);
+
+INSERT INTO dba_rollback_segs VALUES
+('SYSTEM', 'SYS', 'SYSTEM', 0, 1, 128, 114688, 57344, 1, 32765, NULL, 'ONLINE', NULL, 1),
+('_SYSSMU1_3724004606$', 'PUBLIC', 'UNDOTBS1', 1, 3, 128, 131072, 65536, 2, 32765, NULL, 'ONLINE', NULL, 3),
+('_SYSSMU2_2996391332$', 'PUBLIC', 'UNDOTBS1', 2, 3, 144, 131072, 65536, 2, 32765, NULL, 'ONLINE', NULL, 3),
+('_SYSSMU3_1723003836$', 'PUBLIC', 'UNDOTBS1', 3, 3, 160, 131072, 65536, 2, 32765, NULL, 'ONLINE', NULL, 3);
+
+CREATE TABLE v$rollname (
+  usn INTEGER PRIMARY KEY,
+  name TEXT NOT NULL
+);
+
+INSERT INTO v$rollname VALUES
+(0, 'SYSTEM'),
+(1, '_SYSSMU1_3724004606$'),
+(2, '_SYSSMU2_2996391332$'),
+(3, '_SYSSMU3_1723003836$');
+
+CREATE TABLE v$rollstat (
+  usn INTEGER PRIMARY KEY,
+  latch INTEGER,
+  extents INTEGER,
+  rssize INTEGER,
+  writes INTEGER,
+  xacts INTEGER,
+  gets INTEGER,
+  waits INTEGER,
+  optsize INTEGER,
+  hwmsize INTEGER,
+  shrinks INTEGER,
+  wraps INTEGER,
+  extends INTEGER,
+  aveshrink INTEGER,
+  aveactive INTEGER,
+  status TEXT,
+  curext INTEGER,
+  curblk INTEGER
+);
+
+INSERT INTO v$rollstat VALUES
+(0, 0, 6, 385024, 9430, 0, 1184, 3, NULL, 385024, 0, 0, 0, 0, 0, 'ONLINE', 2, 3),
+(1, 1, 34, 17948672, 88120448, 1, 402118, 12, NULL, 33677312, 4, 71, 20, 8912896, 1204, 'ONLINE', 12, 40),
+(2, 2, 29, 30531584, 71204416, 0, 388407, 7, NULL, 30531584, 2, 64, 17, 6291456, 880, 'ONLINE', 9, 112),
+(3, 3, 31, 32571392, 69882012, 0, 370211, 9, NULL, 32571392, 3, 58, 19, 7340032, 912, 'ONLINE', 30, 7);
+
+-- The operating system as the instance sees it ------------------------------
+
+CREATE TABLE v$osstat (
+  stat_name TEXT PRIMARY KEY,
+  value INTEGER,
+  osstat_id INTEGER,
+  comments TEXT,
+  cumulative TEXT
+);
+
+-- The *_TICKS figures of older releases are kept beside the *_TIME ones.
+INSERT INTO v$osstat VALUES
+('NUM_CPUS', 16, 0, 'Number of active CPUs', 'NO'),
+('NUM_CPU_CORES', 8, 16, 'Number of CPU cores', 'NO'),
+('IDLE_TIME', 288604120, 1, 'Time (centi-secs) that CPUs have been in the idle state', 'YES'),
+('BUSY_TIME', 93218754, 2, 'Time (centi-secs) that CPUs have been in the busy state', 'YES'),
+('USER_TIME', 70224418, 3, 'Time (centi-secs) spent in user code', 'YES'),
+('SYS_TIME', 22994336, 4, 'Time (centi-secs) spent in the kernel', 'YES'),
+('IOWAIT_TIME', 4102877, 5, 'Time (centi-secs) spent waiting for IO', 'YES'),
+('IDLE_TICKS', 288604120, 1001, 'Number of clock ticks that CPUs have been idle', 'YES'),
+('BUSY_TICKS', 93218754, 1002, 'Number of clock ticks that CPUs have been busy', 'YES'),
+('PHYSICAL_MEMORY_BYTES', 68719476736, 1008, 'Physical memory size in bytes', 'NO');
+
+-- The shared SQL area ---------------------------------------------------------
+
+CREATE TABLE v$sqlarea (
+  sql_id TEXT PRIMARY KEY,
+  sql_text TEXT,
+  sharable_mem INTEGER,
+  persistent_mem INTEGER,
+  runtime_mem INTEGER,
+  executions INTEGER,
+  disk_reads INTEGER,
+  buffer_gets INTEGER,
+  rows_processed INTEGER,
+  cpu_time INTEGER,
+  elapsed_time INTEGER,
+  module TEXT,
+  parsing_schema_name TEXT,
+  first_load_time TEXT
+);
+
+-- Fourteen statements above 1048576 bytes of sharable memory, twelve above
+-- 1000 disk reads and nineteen above 10000 buffer gets.
+INSERT INTO v$sqlarea VALUES
+('4mfp8z1yd6k0s', 'SELECT /* 销售日报 */ r.region_name, SUM(o.amount) FROM app_order.orders o JOIN app_order.regions r ON r.region_id = o.region_id WHERE o.order_date >= TRUNC(SYSDATE) GROUP BY r.region_name', 4718592, 102400, 3145728, 412, 3917450, 48802811, 4120, 240518000, 1804221000, '销售日报', 'RPT_USER', '2026-12-22/08:55:03'),
+('7bq2w9x4c1m8n', 'SELECT /*+ FULL(l) */ l.account_id, SUM(l.debit) - SUM(l.credit) FROM fin.gl_ledger l WHERE l.period_id = :1 GROUP BY l.account_id', 3932160, 88064, 2621440, 31, 1204877, 9904412, 30221, 90124000, 402117000, '月末结账', 'FIN', '2026-12-22/07:30:11'),
+('1w8dmq6pa3zt0', 'select e.employee_id, e.last_name, d.department_name from hr.employees e, hr.departments d where e.department_id = d.department_id order by 2', 3604480, 40960, 1048576, 88, 182044, 2737796, 9416, 18730000, 95520000, 'PL/SQL Developer', 'HR', '2026-12-22/09:03:49'),
+('6dq0w5kzr9m7e', 'UPDATE app_pay.payments SET status = :1, reconciled_at = SYSTIMESTAMP WHERE payment_id = :2', 3276800, 30720, 786432, 120447, 902, 46829, 120446, 1205000, 8840000, '支付对账', 'APP_PAY', '2026-12-22/06:29:58'),
+('0zz9ag3p2k1xm', 'SELECT order_id, customer_id, amount FROM app_order.orders WHERE status = :1 AND created_at < :2 FOR UPDATE SKIP LOCKED', 2949120, 35840, 917504, 88120, 9530, 361924, 44018, 3007000, 20115000, 'JDBC Thin Client', 'APP_ORDER', '2026-12-22/05:12:36'),
+('9ra3c7vxe2q5h', 'UPDATE fin.gl_ledger SET posted = ''Y'' WHERE voucher_id = :1 /* 凭证过账 */', 2621440, 25600, 655360, 4410, 1208, 65291, 4410, 1733000, 12880000, '月末结账', 'FIN', '2026-12-22/08:02:40'),
+('8f2kq1a9wzx3d', 'UPDATE app_order.orders SET status = ''SETTLED'' WHERE order_id = :1', 2490368, 24576, 589824, 204118, 611, 41405, 204117, 927000, 6612000, '订单结算', 'APP_ORDER', '2026-12-22/06:30:11'),
+('3hy7b0ctf4n2u', 'UPDATE app_pay.payments SET order_status = ''SETTLED'' WHERE order_id = :1', 2359296, 24576, 589824, 198204, 584, 40308, 198203, 884000, 6240000, '订单结算', 'APP_ORDER', '2026-12-22/06:30:14'),
+('5c9xv2mhq8r1k', 'select sid, serial#, username, status from v$session where username is not null', 2228224, 20480, 524288, 14, 88, 40213, 168, 311000, 402000, 'sqlplus@dbhost01 (TNS V1-V3)', 'SYS', '2026-12-22/08:41:20'),
+('2tk8n6sjw1p4b', 'UPDATE fin.gl_period SET closed = ''Y'' WHERE period_id = :1', 2097152, 20480, 458752, 12, 330, 18505, 11, 412000, 3120000, '月末结账', 'FIN', '2026-12-22/08:15:27'),
+('a4n7t2ry8w0qe', 'SELECT /* 库存预警 */ sku, qty_on_hand FROM app_order.inventory WHERE qty_on_hand < reorder_level', 1966080, 18432, 393216, 2880, 120448, 30118437, 40114, 118264000, 880412000, 'OGG-EXTORD', 'GGADMIN', '2026-12-01/22:10:45'),
+('f0c3m9zq1v7ks', 'SELECT metric_name, value FROM v$sysmetric WHERE group_id = 2', 1703936, 16384, 327680, 20811, 20411, 9911532, 416220, 55120000, 70118000, 'emagent_SQL_oracle_database', 'DBSNMP', '2026-11-28/06:15:02'),
+('b8r1x6pd3n2wj', 'INSERT INTO app_order.order_items (order_id, sku, qty, price) VALUES (:1, :2, :3, :4)', 1441792, 14336, 262144, 1884120, 4470, 8820441, 1884120, 30118000, 44021000, 'JDBC Thin Client', 'APP_ORDER', '2026-12-22/05:12:40'),
+('c2w5k8ha0t6my', 'SELECT * FROM scott.emp WHERE deptno = :1', 1114112, 12288, 196608, 18841, 3620, 170094, 88120, 2046000, 9912000, 'JDBC Thin Client', 'SCOTT', '2026-12-22/07:58:03'),
+('d6y9f3nb7q1zr', 'BEGIN dbms_stats.gather_schema_stats(''APP_ORDER''); END;', 917504, 8192, 131072, 1, 288204, 4410873, 1, 620418000, 1204118000, 'DBMS_SCHEDULER', 'SYS', '2026-12-22/02:00:00'),
+('e1t4v7mc2x9gp', 'SELECT COUNT(*) FROM app_order.orders WHERE status = ''NEW''', 851968, 8192, 131072, 2204, 40117, 1804412, 2204, 8840000, 30112000, 'JDBC Thin Client', 'APP_ORDER', '2026-12-22/05:13:01'),
+('g7p2n5wk9c3hd', 'DELETE FROM app_order.cart WHERE updated_at < SYSDATE - 7', 786432, 6144, 98304, 1, 9871, 220418, 30412, 4120000, 18804000, 'DBMS_SCHEDULER', 'APP_ORDER', '2026-12-22/03:00:00'),
+('h3k6q9zd2m5vt', 'select value from v$parameter where name = :1', 524288, 4096, 65536, 40211, 0, 80422, 40211, 402000, 880000, 'emagent_SQL_oracle_database', 'DBSNMP', '2026-11-28/06:15:03'),
+('j9m2r5xt8b1wc', 'SELECT /* 客户查询 */ name, phone FROM app_order.customers WHERE customer_id = :1', 393216, 4096, 49152, 70118, 412, 210354, 70118, 880000, 2204000, 'JDBC Thin Client', 'APP_ORDER', '2026-12-22/05:14:22'),
+('k4b7w0yn3f6qs', 'SELECT sysdate FROM dual', 65536, 2048, 16384, 88412, 0, 0, 88412, 44000, 52000, 'JDBC Thin Client', 'APP_ORDER', '2026-12-22/05:12:36'),
+('m8d1g4ju7r0xa', 'COMMIT', 32768, 1024, 8192, 1204118, 0, 0, 0, 12000, 18000, 'JDBC Thin Client', 'APP_ORDER', '2026-12-22/05:12:37');
