@@ -2,7 +2,8 @@
 -- and the SQLite statement over the lab's tables that answers it with the
 -- same columns, named in upper case as Oracle reports unquoted names.
 -- In an Oracle text each %d stands for a signed decimal integer; the n-th of
--- them is bound to parameter ?n of the SQLite statement.
+-- them is bound to parameter ?n of the SQLite statement. A %d is never
+-- directly followed by a digit, so that a capture ends without doubt.
 
 CREATE TABLE lab_dialect (
   oracle_text TEXT PRIMARY KEY,

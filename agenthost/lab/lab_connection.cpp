@@ -7,13 +7,11 @@
 #include "agenthost/lab/errno_scope.h"
 #include "agenthost/lab/lab_result_set.h"
 #include "agenthost/lab/sqlite_failure.h"
+#include "agenthost/lab/sqlite_handle.h"
 
 namespace agenthost {
 
 namespace {
-
-// Long enough for a writer that holds the file for a while, such as a reset.
-const int kBusyTimeoutMs = 10000;
 
 // The number of an Oracle error that the lab raised in text, else 0.
 int OracleErrorNumber(const char* text) {
@@ -33,14 +31,12 @@ LabConnection* LabConnection::Open(const std::string& path, const DialectMap* ma
     return nullptr;
   }
   sqlite3* db = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = OpenSqliteHandle(path, false, &db);
   if (rc != SQLITE_OK) {
     scope.SystemFailed(SystemErrorOf(db, rc));
     sqlite3_close(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   return new LabConnection(db, map, std::move(gbk));
 }
 

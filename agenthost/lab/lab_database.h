@@ -22,7 +22,8 @@ class LabDatabase {
 
   virtual ~LabDatabase() = default;
 
-  // A connection for one call, given back with its Release.
+  // A connection for one call, given back with its Release; nullptr when
+  // the lab file cannot be opened, errno then saying why.
   virtual dovin::DbConnection* Connect() = 0;
 };
 

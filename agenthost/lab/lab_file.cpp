@@ -8,6 +8,7 @@
 #include "agenthost/lab/embedded_texts.h"
 #include "agenthost/lab/errno_scope.h"
 #include "agenthost/lab/sqlite_failure.h"
+#include "agenthost/lab/sqlite_handle.h"
 
 namespace agenthost {
 
@@ -15,7 +16,6 @@ namespace {
 
 // The file header's application id that marks a lab ("DLAB").
 const int kLabApplicationId = 0x444C4142;
-const int kBusyTimeoutMs = 10000;
 
 // Which seed made a lab, kept as the file's user version: a lab made from
 // another seed has other tables or another map than this library expects.
@@ -37,12 +37,8 @@ class LabFile {
   ~LabFile() { sqlite3_close(db_); }
 
   bool Prepare(bool fresh, DialectMap* map) {
-    const int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = OpenSqliteHandle(path_, true, &db_);
     if (rc != SQLITE_OK) return Failed("cannot open lab " + path_, rc);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (fresh && !Wipe()) return false;
     if (!Run("BEGIN IMMEDIATE", "cannot open lab " + path_)) return false;
     const bool ready = SeedWhenEmpty() && (map == nullptr || map->Load(db_, error_)) &&
@@ -64,10 +60,14 @@ class LabFile {
   }
 
   bool SeedWhenEmpty() {
-    const int application_id = Integer("PRAGMA application_id");
-    const int user_version = Integer("PRAGMA user_version");
-    const int objects = Integer("SELECT count(*) FROM sqlite_schema");
-    if (application_id < 0 || user_version < 0 || objects < 0) return false;
+    int application_id = 0;
+    int user_version = 0;
+    int objects = 0;
+    if (!Integer("PRAGMA application_id", &application_id) ||
+        !Integer("PRAGMA user_version", &user_version) ||
+        !Integer("SELECT count(*) FROM sqlite_schema", &objects)) {
+      return false;
+    }
     if (application_id == kLabApplicationId) {
       if (user_version == SeedDigest()) return true;
       *error_ = path_ + " is a lab made from another seed; reset it to use it";
@@ -84,15 +84,14 @@ class LabFile {
            Run(marks.c_str(), "cannot seed lab " + path_);
   }
 
-  // The first column of the first row of sql, or -1 after a failure.
-  int Integer(const char* sql) {
+  // Reads the first column of the first row of sql into *value.
+  bool Integer(const char* sql, int* value) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    const int value = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
-    if (rc != SQLITE_ROW) Failed("cannot read lab " + path_, rc);
+    if (rc == SQLITE_ROW) *value = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
-    return value;
+    return rc == SQLITE_ROW || Failed("cannot read lab " + path_, rc);
   }
 
   bool Run(const char* sql, const std::string& what) {
