@@ -18,12 +18,12 @@ namespace agenthost {
 // connection can go on while it is open.
 //
 // Columns: 'I' when the result has rows and each value of the column is an
-// integer that fits 32 bits; 'R' when each value that is not NULL is a blob;
+// integer that fits 32 bits; 'R' when it holds blobs and nothing else but NULL;
 // 'S' otherwise. A result without rows declares 'I' for the columns that
 // SQLite declares INTEGER, 'S' for the rest. A column's width is the length
 // in bytes of its longest value, at least 1; its scale is 0. Texts are GBK;
-// NULL reads as the empty text and as 0; a real number reads as its
-// shortest form of up to 15 digits ("2.5", "100").
+// NULL reads as the empty text and as 0; a real number reads as printf's
+// %.15g writes it, whatever the locale ("2.5", "100").
 class LabResultSet final : public dovin::RecordReader {
  public:
   // Steps stmt to its end and keeps what it gives. SQLITE_DONE on success;
