@@ -7,7 +7,7 @@
 set -euo pipefail
 
 build="${1:-build/default}"
-agenthost="$build/agenthost"
+agenthost="$build/bin/agenthost"
 if [[ ! -x "$agenthost" ]]; then
   echo "tour: no $agenthost; build the project first" >&2
   exit 1

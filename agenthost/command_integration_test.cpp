@@ -1,0 +1,83 @@
+// The agenthost command with the real plug-in, as a person runs it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "agenthost/test_support.h"
+
+namespace agenthost {
+namespace {
+
+class CommandIntegrationTest : public ::testing::Test {
+ protected:
+  CommandRun Agenthost(const std::vector<std::string>& arguments) {
+    return RunAgenthost(arguments, lab(), folder_);
+  }
+  std::string lab() const { return folder_.path() + "/bundled.db"; }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(CommandIntegrationTest, ListShowsTheFunctionsAsThePluginAnnouncesThem) {
+  const CommandRun run = Agenthost({"list"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("V8.0.6.7, 22 functions"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("     21 |        1999 | mf_GetInfoCust"), std::string::npos) << run.out;
+
+  const nlohmann::json list = nlohmann::json::parse(Agenthost({"list", "--json"}).out);
+  ASSERT_EQ(list["functions"].size(), 22u);
+  EXPECT_EQ(list["functions"][16]["caption"], "mf_GetDLSession");
+  EXPECT_EQ(ReadFile(lab()), "") << "listing opens no lab";
+}
+
+TEST_F(CommandIntegrationTest, CallPrintsTablesOrJsonAndTheLabKeepsItsState) {
+  const CommandRun table = Agenthost({"call", "mf_GetInstance"});
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out.rfind("mf_GetInstance (1002): result 0\n", 0), 0u) << table.out;
+  EXPECT_NE(table.out.find("| orcl "), std::string::npos) << table.out;
+
+  EXPECT_EQ(Agenthost({"call", "1017", "sid=57", "serial#=3318"}).status, 0);
+  const CommandRun json = Agenthost({"--json", "call", "1016"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  const nlohmann::json reply = nlohmann::json::parse(json.out);
+  EXPECT_EQ(reply["function"], 1016);
+  EXPECT_EQ(reply["result"], 0);
+  ASSERT_EQ(reply["datasets"].size(), 1u);
+  EXPECT_EQ(reply["datasets"][0]["fields"][0],
+            nlohmann::json({{"name", "Id"}, {"type", "I"}, {"width", 255}, {"scale", 4}}));
+  EXPECT_EQ(reply["datasets"][0]["rows"].size(), 0u) << "the kill persisted";
+
+  const CommandRun chinese = Agenthost({"--json", "call", "1999", u8"sql=select '中文' as w"});
+  EXPECT_EQ(nlohmann::json::parse(chinese.out)["datasets"][0]["rows"][0][0], u8"中文");
+
+  const CommandRun reset = Agenthost({"lab-reset"});
+  EXPECT_EQ(reset.status, 0) << reset.err;
+  const nlohmann::json again = nlohmann::json::parse(Agenthost({"--json", "call", "1016"}).out);
+  EXPECT_EQ(again["datasets"][0]["rows"].size(), 3u);
+}
+
+TEST_F(CommandIntegrationTest, WithoutABusinessLogThePluginsOwnOutputIsShownConverted) {
+  const std::string config = folder_.Write(
+      "host.ini", "[data_sources]\nagentsvr = lab.db\n[business_log]\nenabled = no\n"
+                  "[sub_service]\nmode = timeout\n");
+  const CommandRun run = Agenthost({"--config", config, "call", "1019", "sql=select 1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("mf_CustomSqlExec (1019): result 113"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(u8"执行路径: [  -> SubServiceCall(508099)]\n错误号: [113]"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("business log record"), std::string::npos);
+
+  // With the service the record goes to it, and the command shows it.
+  const std::string logged = folder_.Write(
+      "logged.ini", "[data_sources]\nagentsvr = lab.db\n[sub_service]\nmode = timeout\n");
+  const CommandRun with_log = Agenthost({"--config", logged, "call", "1019"});
+  EXPECT_NE(with_log.out.find("business log record:\n  path: [  -> SubServiceCall(508099)]"),
+            std::string::npos)
+      << with_log.out;
+  EXPECT_EQ(with_log.out.find(u8"执行路径"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace agenthost
