@@ -61,7 +61,19 @@ void AddRing(Agraph_t* graph, const DeadlockRing& ring) {
   }
 }
 
+// One context for the life of the process, never freed: Graphviz's text
+// layout keeps a pointer into the fonts of the context it last served, so
+// drawing after a context was freed reads freed memory.
+GVC_t* SharedContext() {
+  static GVC_t* const context = gvContext();
+  return context;
+}
+
 }  // namespace
+
+// Under LeakSanitizer: fontconfig keeps the fonts that the text layout looks
+// up for the life of the process and frees none of them at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 std::unique_ptr<DeadlockGraph> DeadlockGraph::FromReply(const RecordSet& reply,
                                                         std::string* error) {
@@ -101,7 +113,7 @@ std::string DeadlockGraph::WriteDot() const {
 }
 
 bool DeadlockGraph::RenderSvg(std::string* svg, std::string* error) {
-  GVC_t* context = gvContext();
+  GVC_t* context = SharedContext();
   if (context == nullptr) {
     *error = "Graphviz gives no context";
     return false;
@@ -121,7 +133,6 @@ bool DeadlockGraph::RenderSvg(std::string* svg, std::string* error) {
     if (data != nullptr) gvFreeRenderData(data);
   }
   gvFreeLayout(context, graph_);
-  gvFreeContext(context);
   return drawn;
 }
 
