@@ -12,6 +12,7 @@ namespace agenthost {
 
 // A deadlock report drawn as a Graphviz graph: one ring per cycle, an arrow
 // from each session to the one it waits for, or a note that there is none.
+// Graphviz keeps global state: draw from one thread at a time.
 class DeadlockGraph {
  public:
   // The graph of reply, the reply of function 1016 as the host decoded it;

@@ -1,5 +1,6 @@
 #include "agenthost/picture/deadlock_rings.h"
 
+#include <iterator>
 #include <set>
 
 #include "agenthost/gbk_text.h"
@@ -28,13 +29,13 @@ std::string Shown(const Value* value) {
   }
 }
 
-// What a reply that is no deadlock report says, so that the reason it holds
-// no picture is not lost.
-std::string NotAReport(const Dataset& data) {
+// Why data, which lacks the field missing, is no deadlock report; an error
+// reply's own text says why there is none.
+std::string NotAReport(const Dataset& data, const std::string& missing) {
   const int error_no = FieldIndex(data, "error_no");
   const int error_info = FieldIndex(data, "error_info");
   if (error_no == kMissing || error_info == kMissing) {
-    return "the reply is no deadlock report: it has no field \"Id\"";
+    return "the reply is no deadlock report: it has no field \"" + missing + "\"";
   }
   return "the reply is an error reply, no deadlock report: error_no " +
          Shown(data.At(0, error_no)) + ", error_info " + Shown(data.At(0, error_info));
@@ -85,13 +86,11 @@ bool ReadDeadlockRings(const RecordSet& reply, std::vector<DeadlockRing>* rings,
   }
   const Dataset& data = reply.datasets[0];
   const char* const kNames[] = {"Id", "sid", "serial#", "username", "program", "sql_text"};
-  int fields[6];
-  for (int i = 0; i < 6; ++i) {
+  int fields[std::size(kNames)];
+  for (size_t i = 0; i < std::size(kNames); ++i) {
     fields[i] = FieldIndex(data, kNames[i]);
     if (fields[i] != kMissing) continue;
-    *error = i == 0 ? NotAReport(data)
-                    : "the reply is no deadlock report: it has no field \"" +
-                          std::string(kNames[i]) + "\"";
+    *error = NotAReport(data, kNames[i]);
     return false;
   }
   const auto [id, sid, serial, username, program, sql_text] = fields;
