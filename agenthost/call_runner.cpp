@@ -18,9 +18,8 @@ CallOutcome RunCall(const PluginLibrary& plugin, const AgentFunctionEntry& funct
   std::unique_ptr<PackedReader> reader =
       PackedReader::Open(packet, Handout::Borrowed(&ledger, "request reader"));
   PackedWriter reply(Handout::Borrowed(&ledger, "reply writer"));
-  std::unique_ptr<HostMessage> incoming =
-      BuildIncomingMessage(function.info.function_id, packet, ++serial,
-                           Handout::Borrowed(&ledger, "incoming message"));
+  std::unique_ptr<HostMessage> incoming = BuildIncomingMessage(
+      function.info.function_id, packet, ++serial, Handout::Borrowed(&ledger, "incoming message"));
   {
     HostCallContext context(services, incoming.get(), &ledger);
     outcome.result = plugin.Call(function, &context, reader.get(), &reply);

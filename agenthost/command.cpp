@@ -65,7 +65,7 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     }
     const size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
-    std::string* target = name == "--config" ? &options->config
+    std::string* target = name == "--config"    ? &options->config
                           : name == "--library" ? &options->library
                                                 : nullptr;
     if (target != nullptr) {
@@ -132,8 +132,10 @@ std::string FormatBusinessLog(const std::vector<BusinessLogRecord>& records) {
 
 RecordSet FunctionList(const PluginLibrary& plugin) {
   Dataset list;
-  list.fields = {{"ordinal", 'I', 255, 4}, {"function_id", 'I', 255, 4},
-                 {"caption", 'S', 255, 4}, {"version", 'I', 255, 4}};
+  list.fields = {{"ordinal", 'I', 255, 4},
+                 {"function_id", 'I', 255, 4},
+                 {"caption", 'S', 255, 4},
+                 {"version", 'I', 255, 4}};
   for (const AgentFunctionEntry& entry : plugin.functions()) {
     list.values.push_back(Value::Integer(static_cast<int32_t>(entry.ordinal)));
     list.values.push_back(Value::Integer(entry.info.function_id));
@@ -210,8 +212,8 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
               << '\n';
     std::cerr << extras;
   } else {
-    std::cout << GbkToUtf8(caption, true) << " (" << function->info.function_id
-              << "): result " << outcome.result << "\n\n"
+    std::cout << GbkToUtf8(caption, true) << " (" << function->info.function_id << "): result "
+              << outcome.result << "\n\n"
               << FormatRecordSet(outcome.reply);
     if (!extras.empty()) std::cout << '\n' << extras;
   }

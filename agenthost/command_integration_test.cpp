@@ -58,9 +58,10 @@ TEST_F(CommandIntegrationTest, CallPrintsTablesOrJsonAndTheLabKeepsItsState) {
 }
 
 TEST_F(CommandIntegrationTest, WithoutABusinessLogThePluginsOwnOutputIsShownConverted) {
-  const std::string config = folder_.Write(
-      "host.ini", "[data_sources]\nagentsvr = lab.db\n[business_log]\nenabled = no\n"
-                  "[sub_service]\nmode = timeout\n");
+  const std::string config =
+      folder_.Write("host.ini",
+                    "[data_sources]\nagentsvr = lab.db\n[business_log]\nenabled = no\n"
+                    "[sub_service]\nmode = timeout\n");
   const CommandRun run = Agenthost({"--config", config, "call", "1019", "sql=select 1"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("mf_CustomSqlExec (1019): result 113"), std::string::npos) << run.out;

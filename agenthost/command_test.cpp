@@ -13,9 +13,8 @@ TEST(CommandTest, BadInputGivesOneLineAndChangesNothing) {
   const std::string bundled_lab = folder.path() + "/bundled.db";
   const std::string lab = folder.path() + "/lab.db";
   const std::string good = folder.Write("good.ini", "[data_sources]\nagentsvr = lab.db\n");
-  const CommandRun kill =
-      RunAgenthost({"--config", good, "call", "1017", "sid=57", "serial#=3318"}, bundled_lab,
-                   folder);
+  const CommandRun kill = RunAgenthost({"--config", good, "call", "1017", "sid=57", "serial#=3318"},
+                                       bundled_lab, folder);
   ASSERT_EQ(kill.status, 0) << kill.err;
   const std::string lab_before = ReadFile(lab);
   const std::string garbage =
@@ -39,10 +38,12 @@ TEST(CommandTest, BadInputGivesOneLineAndChangesNothing) {
       {{"--config", good, "frobnicate"}, true, "unknown command 'frobnicate'"},
       {{"--config", good, "--verbose", "list"}, true, "unknown option --verbose"},
       {{"--config", good, "call", "1017", "sid=57", "--config"}, true, "--config needs a value"},
-      {{"--config", folder.path() + "/missing.ini", "call", "1002"}, true,
+      {{"--config", folder.path() + "/missing.ini", "call", "1002"},
+       true,
        "cannot read configuration"},
       {{"--config", broken, "call", "1002"}, true, "broken.ini:1: malformed line"},
-      {{"--config", good, "--library", folder.path() + "/missing.so", "call", "1002"}, false,
+      {{"--config", good, "--library", folder.path() + "/missing.so", "call", "1002"},
+       false,
        "cannot load plug-in"},
       {{"--config", unreadable, "call", "1002"}, true, "cannot open lab"},
       {{"call", "1234"}, true, "unknown function"},

@@ -18,10 +18,14 @@ struct ModeName {
 };
 
 constexpr ModeName kModeNames[] = {
-    {SubServiceMode::kNormal, "normal"},     {SubServiceMode::kTimeout, "timeout"},
-    {SubServiceMode::kUnreachable, "unreachable"}, {SubServiceMode::kNoAnswer, "no_answer"},
-    {SubServiceMode::kRoute, "route"},       {SubServiceMode::kError, "error"},
-    {SubServiceMode::kNoBody, "no_body"},    {SubServiceMode::kBadBody, "bad_body"},
+    {SubServiceMode::kNormal, "normal"},
+    {SubServiceMode::kTimeout, "timeout"},
+    {SubServiceMode::kUnreachable, "unreachable"},
+    {SubServiceMode::kNoAnswer, "no_answer"},
+    {SubServiceMode::kRoute, "route"},
+    {SubServiceMode::kError, "error"},
+    {SubServiceMode::kNoBody, "no_body"},
+    {SubServiceMode::kBadBody, "bad_body"},
 };
 
 std::string Lower(std::string text) {
@@ -97,6 +101,23 @@ bool ParseBoolean(const std::string& text, bool* value) {
   return false;
 }
 
+bool ParseSubServiceMode(const std::string& name, SubServiceMode* mode) {
+  for (const ModeName& entry : kModeNames) {
+    if (Lower(name) == entry.name) {
+      *mode = entry.mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string ModeNames() {
+  std::string names;
+  for (const ModeName& entry : kModeNames)
+    names += (names.empty() ? "" : ", ") + std::string(entry.name);
+  return names;
+}
+
 const char* UnknownKey(const Configuration::Section& section,
                        std::initializer_list<const char*> known) {
   for (const auto& [key, value] : section) {
@@ -108,23 +129,6 @@ const char* UnknownKey(const Configuration::Section& section,
 }
 
 }  // namespace
-
-const char* SubServiceModeName(SubServiceMode mode) {
-  for (const ModeName& entry : kModeNames) {
-    if (entry.mode == mode) return entry.name;
-  }
-  return nullptr;
-}
-
-bool ParseSubServiceMode(const std::string& name, SubServiceMode* mode) {
-  for (const ModeName& entry : kModeNames) {
-    if (Lower(name) == entry.name) {
-      *mode = entry.mode;
-      return true;
-    }
-  }
-  return false;
-}
 
 bool Configuration::Load(const std::string& path, Configuration* config, std::string* error) {
   FILE* file = std::fopen(path.c_str(), "r");
@@ -193,11 +197,9 @@ bool Configuration::Interpret(std::string* error) {
       return false;
     }
     if (auto it = sub->find("data_source"); it != sub->end()) sub_service_.data_source = it->second;
-    if (auto it = sub->find("mode"); it != sub->end() &&
-                                      !ParseSubServiceMode(it->second, &sub_service_.mode)) {
-      *error = "[sub_service] mode '" + it->second +
-               "' is none of normal, timeout, unreachable, no_answer, route, error, no_body, "
-               "bad_body";
+    if (auto it = sub->find("mode");
+        it != sub->end() && !ParseSubServiceMode(it->second, &sub_service_.mode)) {
+      *error = "[sub_service] mode '" + it->second + "' is none of " + ModeNames();
       return false;
     }
     if (auto it = sub->find("return_code");

@@ -19,10 +19,6 @@ enum class SubServiceMode {
   kBadBody,      // return code 0 with a body that cannot be unpacked
 };
 
-// The mode's name in the configuration; nullptr when it has none.
-const char* SubServiceModeName(SubServiceMode mode);
-bool ParseSubServiceMode(const std::string& name, SubServiceMode* mode);
-
 struct SubServiceSettings {
   std::string data_source;
   SubServiceMode mode = SubServiceMode::kNormal;

@@ -90,7 +90,8 @@ TEST_F(ConfigurationTest, BadFilesGiveOneLineNamingTheFault) {
     const char* reason;
   } cases[] = {
       {"[args\ndefault_data_source = a\n", "host.ini:1: malformed line"},
-      {"[data_sources]\nx = y.db\nagentsvr =\n", "host.ini:3: data source 'agentsvr' names no lab file"},
+      {"[data_sources]\nx = y.db\nagentsvr =\n",
+       "host.ini:3: data source 'agentsvr' names no lab file"},
       {"[sub_service]\nmode = sometimes\n", "mode 'sometimes' is none of normal, timeout"},
       {"[sub_service]\nreturn_code = five\n", "return_code must be an integer, not 'five'"},
       {"[sub_service]\nmdoe = timeout\n", "unknown key 'mdoe' in [sub_service]"},
@@ -107,7 +108,8 @@ TEST_F(ConfigurationTest, BadFilesGiveOneLineNamingTheFault) {
   Configuration config;
   std::string error;
   EXPECT_FALSE(Configuration::Load(folder_ + "/missing.ini", &config, &error));
-  EXPECT_EQ(error, "cannot read configuration " + folder_ + "/missing.ini: No such file or directory");
+  EXPECT_EQ(error,
+            "cannot read configuration " + folder_ + "/missing.ini: No such file or directory");
   EXPECT_FALSE(Configuration::Load(folder_, &config, &error));
   EXPECT_EQ(error, "cannot read configuration " + folder_ + ": Is a directory");
 }

@@ -33,9 +33,9 @@ TEST_F(CustomSqlIntegrationTest, TheClientsQueryComesBackAsItIs) {
   EXPECT_EQ(ValueOf(rows, 1, rows.fields[0].name), "41");
   EXPECT_EQ(ValueOf(rows, 1, rows.fields[2].name), u8"中文");
 
-  EXPECT_EQ(OnlyDataset(Call(1999, {Param("sql", "select sid from v$session where sid < 0")}))
-                .RowCount(),
-            0u)
+  EXPECT_EQ(
+      OnlyDataset(Call(1999, {Param("sql", "select sid from v$session where sid < 0")})).RowCount(),
+      0u)
       << "no rows is no failure";
 }
 
@@ -46,7 +46,8 @@ TEST_F(CustomSqlIntegrationTest, BadSqlGivesTheDatabasesErrorWithoutAStaleSystem
     const char* error_start;
   } cases[] = {
       {"a syntax error", {Param("sql", "selec nothing")}, u8"执行SQL语句失败[near \"selec\""},
-      {"no such table", {Param("sql", "select * from v$nothing")},
+      {"no such table",
+       {Param("sql", "select * from v$nothing")},
        u8"执行SQL语句失败[no such table: v$nothing"},
       {"no sql at all", {}, u8"执行SQL语句失败[no SQL statement given]"},
   };

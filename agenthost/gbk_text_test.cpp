@@ -16,8 +16,8 @@ TEST(GbkTextTest, ConvertsGbkAndEscapesWhatIsNotGbk) {
       {"SYS.\xd6\xd0", false, u8"SYS.中", 6},
       {"a\x80z", false, "a\\x80z", 6},
       {"\xff", false, "\\xFF", 4},
-      {"end\xd6", false, "end\\xD6", 7},       // a lead byte without its trail
-      {"\xd6\x7f", false, "\\xD6\x7f", 5},     // 0x7f trails nothing
+      {"end\xd6", false, "end\\xD6", 7},    // a lead byte without its trail
+      {"\xd6\x7f", false, "\\xD6\x7f", 5},  // 0x7f trails nothing
       {"line\n\tnext", false, "line\n\tnext", 10},
       {"line\n\tnext", true, "line\\x0A\\x09next", 16},
       {"", false, "", 0},

@@ -46,7 +46,8 @@ int HostMessageItem::GetInteger(int index) {
 
 const void* HostMessageItem::GetRaw(int* length, int index) {
   const Value* value = At(index);
-  const bool bytes = value != nullptr && (value->kind == Value::kRaw || value->kind == Value::kText);
+  const bool bytes =
+      value != nullptr && (value->kind == Value::kRaw || value->kind == Value::kText);
   if (length != nullptr) *length = bytes ? static_cast<int>(value->bytes.size()) : 0;
   return bytes ? value->bytes.data() : nullptr;
 }

@@ -32,9 +32,9 @@ const PluginLibrary& ThePlugin() { return *PluginEnvironment::plugin_; }
 
 void IntegrationTest::StartHost(const std::string& extra_ini) {
   const std::string path = folder_.Write("host.ini",
-                                        "[args]\ndefault_data_source = agentsvr\n"
-                                        "[data_sources]\nagentsvr = agentsvr.db\n" +
-                                            extra_ini);
+                                         "[args]\ndefault_data_source = agentsvr\n"
+                                         "[data_sources]\nagentsvr = agentsvr.db\n" +
+                                             extra_ini);
   std::string error;
   ASSERT_TRUE(Configuration::Load(path, &config_, &error)) << error;
   data_sources_ = std::make_unique<DataSources>();
@@ -51,16 +51,13 @@ CallOutcome IntegrationTest::Call(int function_id,
   RecordSet request;
   std::string error;
   EXPECT_TRUE(BuildRequest(parameters, &request, &error)) << error;
-  const HostServices services{data_sources_.get(), sub_service_.get(),
-                              config_.business_log()};
+  const HostServices services{data_sources_.get(), sub_service_.get(), config_.business_log()};
   CallOutcome outcome = RunCall(ThePlugin(), *function, services, request);
   EXPECT_EQ(outcome.ledger.Problems(), std::vector<std::string>()) << "function " << function_id;
   return outcome;
 }
 
-RequestParameter Param(const std::string& name, int value) {
-  return {name, Value::Integer(value)};
-}
+RequestParameter Param(const std::string& name, int value) { return {name, Value::Integer(value)}; }
 
 RequestParameter Param(const std::string& name, const std::string& gbk_text) {
   return {name, Value::Text(gbk_text)};

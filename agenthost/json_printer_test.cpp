@@ -10,8 +10,11 @@ TEST(JsonPrinterTest, EachValueAppearsAsItWasAdded) {
   reply.datasets.resize(1);
   Dataset& dataset = reply.datasets[0];
   dataset.name = "LOGIC_READ";
-  dataset.fields = {{"error_no", 'S', 255, 4}, {"count", 'I', 255, 4}, {"info", 'S', 255, 4},
-                    {"assert", 'S', 255, 4}, {"blob", 'R', 4, 0}};
+  dataset.fields = {{"error_no", 'S', 255, 4},
+                    {"count", 'I', 255, 4},
+                    {"info", 'S', 255, 4},
+                    {"assert", 'S', 255, 4},
+                    {"blob", 'R', 4, 0}};
   dataset.values = {Value::Integer(115), Value::Text("12"), Value::Text("\xd6\xd0\xff"),
                     Value::NoText(), Value::Raw("\x01\x02\x03\x04")};
   EXPECT_EQ(CallToJson(1999, -1, reply).dump(),

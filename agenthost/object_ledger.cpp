@@ -24,7 +24,8 @@ int ObjectLedger::Obtained(const std::string& kind, GiveBack way) {
 bool ObjectLedger::Returned(int ticket, GiveBack how) {
   Entry& entry = entries_.at(ticket);
   // A message due to SyncCall may be released instead when it is not sent.
-  const bool due = how == entry.way || (entry.way == GiveBack::kSyncCall && how == GiveBack::kRelease);
+  const bool due =
+      how == entry.way || (entry.way == GiveBack::kSyncCall && how == GiveBack::kRelease);
   if (!due) {
     entry.wrong.push_back(how);
     return false;
@@ -40,8 +41,8 @@ std::vector<std::string> ObjectLedger::Problems() const {
     const Entry& entry = entries_[i];
     const std::string name = entry.kind + " #" + std::to_string(i);
     if (entry.returned != 1) {
-      problems.push_back(name + " given back " + std::to_string(entry.returned) +
-                         " times with " + GiveBackName(entry.way));
+      problems.push_back(name + " given back " + std::to_string(entry.returned) + " times with " +
+                         GiveBackName(entry.way));
     }
     for (GiveBack how : entry.wrong) {
       problems.push_back(name + " given back with " + GiveBackName(how) + " instead of " +

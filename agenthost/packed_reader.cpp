@@ -106,7 +106,8 @@ int PackedReader::GetInteger(const char* name) {
 
 const void* PackedReader::RawAt(int index, int* length) {
   const Value* value = ValueAt(index);
-  const bool bytes = value != nullptr && (value->kind == Value::kRaw || value->kind == Value::kText);
+  const bool bytes =
+      value != nullptr && (value->kind == Value::kRaw || value->kind == Value::kText);
   if (length != nullptr) *length = bytes ? static_cast<int>(value->bytes.size()) : 0;
   return bytes ? value->bytes.data() : nullptr;
 }

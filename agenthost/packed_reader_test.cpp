@@ -9,11 +9,13 @@ namespace {
 
 std::string PackedRows() {
   Dataset dataset;
-  dataset.fields = {{"SID", 'I', 255, 4}, {"USERNAME", 'S', 30, 0}, {"SERIAL#", 'S', 255, 4},
+  dataset.fields = {{"SID", 'I', 255, 4},
+                    {"USERNAME", 'S', 30, 0},
+                    {"SERIAL#", 'S', 255, 4},
                     {"BLOB", 'R', 8, 0}};
-  dataset.values = {Value::Integer(42), Value::Text("SCOTT"), Value::Text("7"),
-                    Value::Raw(std::string("\0z", 2)),
-                    Value::Integer(-3), Value::NoText(), Value::Text("x7")};  // short last row
+  dataset.values = {
+      Value::Integer(42), Value::Text("SCOTT"), Value::Text("7"), Value::Raw(std::string("\0z", 2)),
+      Value::Integer(-3), Value::NoText(),      Value::Text("x7")};  // short last row
   RecordSet records;
   records.datasets = {dataset, Dataset()};
   return PackRecordSet(records);
@@ -85,8 +87,8 @@ TEST(PackedReaderTest, RefusesBytesThatAreNoRecordSet) {
 
 TEST(PackedReaderTest, IsGivenBackOnlyInTheWayItWasBooked) {
   ObjectLedger ledger;
-  auto reader = PackedReader::Open(PackedRows(),
-                                   Handout::Booked(&ledger, "reader", GiveBack::kRelease));
+  auto reader =
+      PackedReader::Open(PackedRows(), Handout::Booked(&ledger, "reader", GiveBack::kRelease));
   reader->Destroy();
   EXPECT_EQ(ledger.Problems(),
             (std::vector<std::string>{"reader #0 given back 0 times with Release",

@@ -37,9 +37,9 @@ TEST(PackedWriterTest, TakesFieldsAtOnceAndKeepsEachValueAsAdded) {
   EXPECT_EQ(dataset.return_code, 0);
   ASSERT_EQ(dataset.fields.size(), 4u);
   EXPECT_EQ(dataset.fields[2], (Field{"count", 'I', 255, 4}));
-  EXPECT_EQ(dataset.values, (std::vector<Value>{Value::Text("->PackResultSet()"),
-                                                Value::Integer(115), Value::Text("12"),
-                                                Value::NoText()}));
+  EXPECT_EQ(dataset.values,
+            (std::vector<Value>{Value::Text("->PackResultSet()"), Value::Integer(115),
+                                Value::Text("12"), Value::NoText()}));
 }
 
 TEST(PackedWriterTest, NamedDataSetsFollowOneAnother) {
@@ -107,7 +107,7 @@ TEST(PackedWriterTest, ToReaderReadsWhatWasWrittenAndBelongsToTheWriter) {
 TEST(PackedWriterTest, MisusesAreBookedAsFaults) {
   ObjectLedger ledger;
   PackedWriter reply(Handout::Borrowed(&ledger, "reply writer"));
-  reply.AddInteger(1);                 // no field yet
+  reply.AddInteger(1);                  // no field yet
   reply.AddField("late", 'S', 255, 4);  // after a value
   reply.AddRaw(nullptr, 5);
   reply.AddRaw("x", -1);

@@ -55,8 +55,8 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path,
     AgentFunctionEntry entry{ordinal, {}};
     if (function_info(ordinal, &entry.info) == 0) break;
     if (entry.info.entry_point == nullptr) {
-      *error = "plug-in " + path + " announces function " +
-               std::to_string(entry.info.function_id) + " without an entry point";
+      *error = "plug-in " + path + " announces function " + std::to_string(entry.info.function_id) +
+               " without an entry point";
       return nullptr;
     }
     plugin->functions_.push_back(entry);

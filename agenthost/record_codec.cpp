@@ -72,9 +72,7 @@ class Decoder {
   }
   // A text must come back as the same C string that was added.
   bool Text(std::string* s) { return Bytes(s) && s->find('\0') == std::string::npos; }
-  bool Count(size_t smallest, uint32_t* count) {
-    return U32(count) && *count <= left_ / smallest;
-  }
+  bool Count(size_t smallest, uint32_t* count) { return U32(count) && *count <= left_ / smallest; }
   size_t left() const { return left_; }
 
  private:
@@ -124,8 +122,7 @@ bool DecodeDataset(Decoder* d, Dataset* dataset) {
   dataset->fields.resize(count);
   for (Field& field : dataset->fields) {
     uint8_t type;
-    if (!d->Text(&field.name) || !d->U8(&type) || !d->I32(&field.width) ||
-        !d->I32(&field.scale)) {
+    if (!d->Text(&field.name) || !d->U8(&type) || !d->I32(&field.width) || !d->I32(&field.scale)) {
       return false;
     }
     field.type = static_cast<char>(type);

@@ -15,11 +15,14 @@ RecordSet Sample() {
   Dataset first;
   first.name = "SHARABLE_MEMORY";
   first.return_code = -7;
-  first.fields = {{"error_no", 'S', 255, 4}, {"count", 'I', 255, 4}, {"blob", 'R', 16, 0},
+  first.fields = {{"error_no", 'S', 255, 4},
+                  {"count", 'I', 255, 4},
+                  {"blob", 'R', 16, 0},
                   {"\xd6\xd0", '\xfe', INT_MIN, INT_MAX}};
-  first.values = {Value::Integer(115), Value::Text("12"), Value::Raw(std::string("\0\x01\xff", 3)),
-                  Value::NoText(),     Value::Integer(INT_MIN), Value::Text("\xd6\xd0\xce\xc4"),
-                  Value::Raw(""),      Value::Text("")};
+  first.values = {
+      Value::Integer(115), Value::Text("12"),       Value::Raw(std::string("\0\x01\xff", 3)),
+      Value::NoText(),     Value::Integer(INT_MIN), Value::Text("\xd6\xd0\xce\xc4"),
+      Value::Raw(""),      Value::Text("")};
   Dataset empty;
   Dataset short_row;
   short_row.fields = {{"a", 'I', 255, 4}, {"b", 'S', 255, 4}};

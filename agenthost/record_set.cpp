@@ -30,8 +30,7 @@ bool Value::operator==(const Value& other) const {
 }
 
 bool Field::operator==(const Field& other) const {
-  return name == other.name && type == other.type && width == other.width &&
-         scale == other.scale;
+  return name == other.name && type == other.type && width == other.width && scale == other.scale;
 }
 
 bool Dataset::operator==(const Dataset& other) const {

@@ -9,8 +9,7 @@
 
 namespace agenthost {
 
-bool ParseParameter(const std::string& argument, RequestParameter* parameter,
-                    std::string* error) {
+bool ParseParameter(const std::string& argument, RequestParameter* parameter, std::string* error) {
   const size_t equals = argument.find('=');
   if (equals == std::string::npos || equals == 0) {
     *error = "malformed parameter '" + argument + "': expected name=value";

@@ -16,8 +16,7 @@ struct RequestParameter {
 // Parses "name=value" as typed by a person (UTF-8): a value that is a whole
 // 32-bit integer is an integer, any other is a text, converted to GBK. False,
 // with *error one line, when the name is missing or the value not GBK.
-bool ParseParameter(const std::string& argument, RequestParameter* parameter,
-                    std::string* error);
+bool ParseParameter(const std::string& argument, RequestParameter* parameter, std::string* error);
 
 // A request as a host packs it: one data set with a field per parameter ('I'
 // for an integer, 'S' for a text, width 255 or the text's length, scale 4)

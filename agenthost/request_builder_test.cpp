@@ -50,15 +50,15 @@ TEST(RequestBuilderTest, BuildsOneRowAndRefusesANameGivenTwice) {
   RecordSet request;
   std::string error;
   const std::string long_sql(300, 'x');
-  ASSERT_TRUE(BuildRequest({{"sid", Value::Integer(12)}, {"sql", Value::Text(long_sql)}},
-                           &request, &error));
+  ASSERT_TRUE(BuildRequest({{"sid", Value::Integer(12)}, {"sql", Value::Text(long_sql)}}, &request,
+                           &error));
   ASSERT_EQ(request.datasets.size(), 1u);
   EXPECT_EQ(request.datasets[0].fields,
             (std::vector<Field>{{"sid", 'I', 255, 4}, {"sql", 'S', 300, 4}}));
   EXPECT_EQ(request.datasets[0].RowCount(), 1u);
 
-  EXPECT_FALSE(BuildRequest({{"sid", Value::Integer(1)}, {"SID", Value::Integer(2)}}, &request,
-                            &error));
+  EXPECT_FALSE(
+      BuildRequest({{"sid", Value::Integer(1)}, {"SID", Value::Integer(2)}}, &request, &error));
   EXPECT_EQ(error, "parameter 'SID' given twice");
 }
 

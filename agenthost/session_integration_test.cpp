@@ -8,9 +8,9 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const Names kDeadlockFields = {"Id",      "sid",      "serial#",      "spid",
-                               "username", "machine",  "program",      "sql_text",
-                               "status",  "host_name", "host_address"};
+const Names kDeadlockFields = {"Id",       "sid",       "serial#",     "spid",
+                               "username", "machine",   "program",     "sql_text",
+                               "status",   "host_name", "host_address"};
 
 class SessionIntegrationTest : public IntegrationTest {
  protected:
@@ -113,7 +113,8 @@ TEST_F(SessionIntegrationTest, KillLockedObjectLooksTheSerialNumberUp) {
   EXPECT_EQ(ValueOf(OnlyDataset(again), 0, "error_info"),
             u8"执行SQL语句失败[ORA-00030: User session ID does not exist.]");
 
-  const CallOutcome nowhere = Call(1018, {Param("session_id", 41), Param("data_source", "nowhere")});
+  const CallOutcome nowhere =
+      Call(1018, {Param("session_id", 41), Param("data_source", "nowhere")});
   EXPECT_EQ(nowhere.result, -1) << "the library reports the missing connection as a failure";
   EXPECT_EQ(ValueOf(OnlyDataset(nowhere), 0, "error_info"),
             u8"系统忙(数据库连接[nowhere]无法获取)");
@@ -121,8 +122,9 @@ TEST_F(SessionIntegrationTest, KillLockedObjectLooksTheSerialNumberUp) {
 
 TEST_F(SessionIntegrationTest, ANamedDataSourceIsUsedInsteadOfTheDefault) {
   StartHost("spare = spare.db\n");
-  EXPECT_EQ(Call(1017, {Param("sid", 41), Param("serial#", 2905),
-                        Param("data_source", "spare")}).result, 0);
+  EXPECT_EQ(
+      Call(1017, {Param("sid", 41), Param("serial#", 2905), Param("data_source", "spare")}).result,
+      0);
   EXPECT_EQ(OnlyDataset(Call(1016, {Param("data_source", "spare")})).RowCount(), 0u);
   EXPECT_EQ(OnlyDataset(Call(1016)).RowCount(), 3u) << "the default lab keeps its deadlock";
 }

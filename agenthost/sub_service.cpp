@@ -88,8 +88,7 @@ int SubService::Serve(const HostMessage& message, int timeout_ms, HostMessage* a
 void SubService::RunRequest(const HostMessage& message, HostMessage* answer) const {
   const HostMessageItem* packet = message.Find(kBodyTag);
   const Value* bytes = packet ? packet->At(0) : nullptr;
-  std::unique_ptr<PackedReader> request =
-      bytes ? PackedReader::Open(bytes->bytes) : nullptr;
+  std::unique_ptr<PackedReader> request = bytes ? PackedReader::Open(bytes->bytes) : nullptr;
   if (request == nullptr) return Refuse(answer, "the request packet cannot be unpacked");
   const char* sql = request->GetString("sql");
   if (sql == nullptr || sql[0] == '\0') return Refuse(answer, "the request gives no sql");

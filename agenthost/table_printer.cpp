@@ -62,9 +62,8 @@ void AppendRow(const std::vector<Cell>& cells, const std::vector<size_t>& widths
 }
 
 std::string FormatDataset(const Dataset& dataset, size_t number) {
-  std::string out = "data set " + std::to_string(number) + " \"" +
-                    GbkToUtf8(dataset.name, true) + "\", return code " +
-                    std::to_string(dataset.return_code) + ", " +
+  std::string out = "data set " + std::to_string(number) + " \"" + GbkToUtf8(dataset.name, true) +
+                    "\", return code " + std::to_string(dataset.return_code) + ", " +
                     std::to_string(dataset.RowCount()) +
                     (dataset.RowCount() == 1 ? " row\n" : " rows\n");
   if (dataset.fields.empty()) {

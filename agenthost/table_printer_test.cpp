@@ -9,11 +9,10 @@ TEST(TablePrinterTest, AlignsColumnsByTheirWidthOnATerminal) {
   RecordSet records;
   records.datasets.resize(2);
   Dataset& first = records.datasets[0];
-  first.fields = {{"error_no", 'I', 255, 4}, {"error_info", 'S', 255, 4},
-                  {"assert", 'S', 255, 4}};
-  first.values = {Value::Integer(0), Value::Text("\xd6\xb4\xd0\xd0\xd5\xfd\xb3\xa3"),
-                  Value::NoText(), Value::Integer(-115), Value::Text("a\xff"),
-                  Value::Raw("\x01\xab")};
+  first.fields = {{"error_no", 'I', 255, 4}, {"error_info", 'S', 255, 4}, {"assert", 'S', 255, 4}};
+  first.values = {Value::Integer(0),    Value::Text("\xd6\xb4\xd0\xd0\xd5\xfd\xb3\xa3"),
+                  Value::NoText(),      Value::Integer(-115),
+                  Value::Text("a\xff"), Value::Raw("\x01\xab")};
   records.datasets[1].name = "PHYSICAL_READ";
   records.datasets[1].return_code = 3;
   records.datasets[1].fields = {{"sql_text", 'S', 1000, 4}, {"disk_reads", 'I', 255, 4}};
