@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -33,9 +32,9 @@ using testing::Table;
 struct HostState {
   std::string name;
   std::function<void(FakeCallContext*)> setup;
-  std::optional<std::string> error_text;  // the database's, when it fails
-  std::string forwarding_info;            // the full "error_info" of 1019
-  size_t forwarding_bound;                // the cut it gets
+  std::string error_text;       // the database's, when it fails
+  std::string forwarding_info;  // the full "error_info" of 1019; none when it succeeds
+  size_t forwarding_bound;      // the cut it gets
 };
 
 std::string Refused(const std::string& text) {
@@ -173,7 +172,7 @@ void ExpectGeneralErrorText(const Table& reply, const HostState& state,
     EXPECT_TRUE(IsBoundedCut(
         info, testing::ConnectionUnavailableText(ResolvedDataSource(params)), 255));
   } else if (info.rfind(Gbk(u8"执行SQL语句失败["), 0) == 0) {
-    EXPECT_TRUE(IsBoundedCut(info, testing::StatementFailedText(state.error_text.value_or("")),
+    EXPECT_TRUE(IsBoundedCut(info, testing::StatementFailedText(state.error_text),
                              255));
   } else {
     EXPECT_TRUE(info == Gbk(u8"非法的SID编号") || info == Gbk(u8"非法的SERIAL#编号"))
