@@ -51,6 +51,11 @@ struct Options {
   std::vector<std::string> words;  // the command and its operands
 };
 
+// A path given on the command line need not be UTF-8; such bytes are replaced.
+std::string Dump(const nlohmann::ordered_json& json) {
+  return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 int Fail(int status, const std::string& message) {
   std::cerr << "agenthost: " << message << '\n';
   return status;
@@ -163,7 +168,7 @@ int List(const Options& options, const PluginLibrary& plugin) {
     }
     nlohmann::ordered_json out = {
         {"library", plugin.path()}, {"version", shown}, {"functions", std::move(functions)}};
-    std::cout << out.dump(2) << '\n';
+    std::cout << Dump(out) << '\n';
     return 0;
   }
   std::cout << plugin.path() << ' ' << shown << ", " << plugin.functions().size()
@@ -208,7 +213,7 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
   if (!plugin_output.empty()) extras += "plug-in output:\n" + GbkToUtf8(plugin_output) + "\n";
   extras += FormatBusinessLog(outcome.business_log);
   if (options.json) {
-    std::cout << CallToJson(function->info.function_id, outcome.result, outcome.reply).dump(2)
+    std::cout << Dump(CallToJson(function->info.function_id, outcome.result, outcome.reply))
               << '\n';
     std::cerr << extras;
   } else {
