@@ -26,8 +26,8 @@ struct DeadlockScript {
 // Ids of the rows that a few input bytes describe, so that they meet often.
 inline constexpr int32_t kSmallestId = -2;
 inline constexpr int32_t kLargestId = 17;
-// Keeps the literal search, quadratic in the sessions, fast.
-inline constexpr size_t kMostEdges = 512;
+// Keeps a run fast: a search from every root is quadratic in the sessions.
+inline constexpr size_t kMostEdges = 256;
 
 // A script of steps: edges between small ids, edges of any two ids, repeats
 // of an earlier edge, self-waits, chains of up to 255 sessions with an
