@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libinih-dev nlohmann-json3-dev libgraphviz-dev
+  libsqlite3-dev libinih-dev nlohmann-json3-dev libgraphviz-dev libexpat1-dev
   valgrind binutils
 )
 sudo=""
