@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agenthost/call_runner.h"
@@ -16,6 +17,7 @@
 #include "agenthost/json_printer.h"
 #include "agenthost/lab/lab_database.h"
 #include "agenthost/output_capture.h"
+#include "agenthost/picture/deadlock_picture.h"
 #include "agenthost/plugin_library.h"
 #include "agenthost/request_builder.h"
 #include "agenthost/sub_service.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
+constexpr int32_t kDeadlockReport = 1016;
 
 constexpr char kUsage[] =
     "usage: agenthost [options] list\n"
@@ -41,14 +44,20 @@ constexpr char kUsage[] =
     "                  in agentsvr-lab.db beside agenthost\n"
     "  --library PATH  plug-in to load (default: libdovin_oracle10.so beside agenthost)\n"
     "  --json          print JSON instead of tables\n"
+    "  --svg FILE      with call 1016: draw the deadlock's cycles into FILE (SVG)\n"
+    "  --dot FILE      with call 1016: write that drawing's Graphviz source to FILE\n"
     "  --help          print this text\n";
 
 struct Options {
   std::string config;
   std::string library;
+  std::string svg;  // files for the picture of a deadlock report
+  std::string dot;
   bool json = false;
   bool help = false;
   std::vector<std::string> words;  // the command and its operands
+
+  bool WantsPicture() const { return !svg.empty() || !dot.empty(); }
 };
 
 // A path given on the command line need not be UTF-8; such bytes are replaced.
@@ -72,6 +81,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     const std::string name = word.substr(0, equals);
     std::string* target = name == "--config"    ? &options->config
                           : name == "--library" ? &options->library
+                          : name == "--svg"     ? &options->svg
+                          : name == "--dot"     ? &options->dot
                                                 : nullptr;
     if (target != nullptr) {
       if (equals != std::string::npos) {
@@ -198,6 +209,9 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
   if (function == nullptr) {
     return Fail(kBadInput, "unknown function '" + options.words[1] + "' (see agenthost list)");
   }
+  if (options.WantsPicture() && function->info.function_id != kDeadlockReport) {
+    return Fail(kBadInput, "--svg and --dot draw only the reply of function 1016");
+  }
   std::string error;
   DataSources data_sources;
   if (!data_sources.Open(config, &error)) return Fail(kBadInput, error);
@@ -222,8 +236,15 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
               << FormatRecordSet(outcome.reply);
     if (!extras.empty()) std::cout << '\n' << extras;
   }
+  int status = 0;
+  for (const auto& [format, path] :
+       {std::pair(PictureFormat::kSvg, options.svg), std::pair(PictureFormat::kDot, options.dot)}) {
+    if (!path.empty() && !WriteDeadlockPicture(outcome.reply, format, path, &error)) {
+      status = Fail(kFailed, "no picture: " + error);
+    }
+  }
   const std::vector<std::string> problems = outcome.ledger.Problems();
-  if (problems.empty()) return 0;
+  if (problems.empty()) return status;
   std::cerr << "agenthost: the plug-in did not give host objects back as due:\n";
   for (const std::string& problem : problems) std::cerr << "  " << problem << '\n';
   return kFailed;
@@ -258,6 +279,9 @@ int RunCommand(int argc, char** argv) {
   const std::string& command = options.words[0];
   if (command != "list" && command != "call" && command != "lab-reset") {
     return Fail(kBadInput, "unknown command '" + command + "' (list, call or lab-reset)");
+  }
+  if (command != "call" && options.WantsPicture()) {
+    return Fail(kBadInput, "--svg and --dot belong to call 1016");
   }
   // Every check comes before anything is changed (the bundled lab is made
   // only when a call opens it), so bad input leaves all as it was.

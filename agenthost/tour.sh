@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A short tour of the plug-in through the agenthost command on the bundled
 # lab instance: the functions, the instance, the sessions, the tablespaces,
-# then the deadlock found, one of its sessions ended, and the deadlock gone.
+# then the deadlock found and drawn, one of its sessions ended, and the
+# deadlock gone.
 #
 #   agenthost/tour.sh [BUILD_DIR]     (default build/default)
 set -euo pipefail
@@ -30,9 +31,10 @@ step "The sessions (1011)"
 step "The tablespaces (1004)"
 "$agenthost" call 1004
 
-step "The sessions caught in a deadlock (1016)"
-report="$("$agenthost" call 1016)"
-printf '%s\n' "$report"
+step "The sessions caught in a deadlock (1016), also drawn as a picture"
+picture="$(cd "$build" && pwd)/deadlock.svg"
+report="$("$agenthost" call 1016 --svg "$picture")"
+printf '%s\n\nThe deadlock drawn: %s\n' "$report" "$picture"
 
 # The first session of the first cycle, from the report's columns Id, sid, serial#.
 read -r sid serial < <(awk -F'|' '$1 ~ /^ *1 *$/ { gsub(/ /, "", $2); gsub(/ /, "", $3);

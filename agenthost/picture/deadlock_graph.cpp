@@ -72,8 +72,10 @@ GVC_t* SharedContext() {
 }  // namespace
 
 // Under LeakSanitizer: fontconfig keeps the fonts that the text layout looks
-// up for the life of the process and frees none of them at exit.
+// up for the life of the process and frees none of them at exit. Quietly, so
+// that a command's standard error stays its own.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 std::unique_ptr<DeadlockGraph> DeadlockGraph::FromReply(const RecordSet& reply,
                                                         std::string* error) {

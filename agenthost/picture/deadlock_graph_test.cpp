@@ -1,6 +1,5 @@
 #include "agenthost/picture/deadlock_graph.h"
 
-#include <expat.h>
 #include <graphviz/cgraph.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 
 #include "agenthost/picture/deadlock_report_fixture.h"
 #include "agenthost/picture/session_label.h"
+#include "agenthost/picture/svg_document.h"
 
 namespace agenthost {
 namespace {
@@ -145,55 +145,11 @@ TEST(DeadlockGraphTest, DotKeepsHostileLabelsAsTheyWere) {
       << dot;
 }
 
-// What an SVG document shows: its root, its node groups and the contents of
-// its text elements, read by an XML parser that refuses what is not XML.
-struct SvgDocument {
-  int depth = 0;
-  std::string root;
-  int node_groups = 0;
-  bool in_text = false;
-  std::vector<std::string> texts;
-};
-
-void XMLCALL StartElement(void* data, const XML_Char* name, const XML_Char** attributes) {
-  SvgDocument* svg = static_cast<SvgDocument*>(data);
-  if (svg->depth++ == 0) svg->root = name;
-  const std::string element = name;
-  for (int i = 0; attributes[i] != nullptr; i += 2) {
-    if (element == "g" && std::string(attributes[i]) == "class" &&
-        std::string(attributes[i + 1]) == "node") {
-      ++svg->node_groups;
-    }
-  }
-  if (element == "text") {
-    svg->in_text = true;
-    svg->texts.emplace_back();
-  }
-}
-
-void XMLCALL EndElement(void* data, const XML_Char* name) {
-  SvgDocument* svg = static_cast<SvgDocument*>(data);
-  --svg->depth;
-  if (std::string(name) == "text") svg->in_text = false;
-}
-
-void XMLCALL CharacterData(void* data, const XML_Char* text, int length) {
-  SvgDocument* svg = static_cast<SvgDocument*>(data);
-  if (svg->in_text) svg->texts.back().append(text, length);
-}
-
-SvgDocument ParseSvg(const std::string& text) {
-  SvgDocument svg;
-  XML_Parser parser = XML_ParserCreate("UTF-8");
-  XML_SetUserData(parser, &svg);
-  XML_SetElementHandler(parser, StartElement, EndElement);
-  XML_SetCharacterDataHandler(parser, CharacterData);
-  const XML_Status status = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1);
-  EXPECT_EQ(status, XML_STATUS_OK)
-      << XML_ErrorString(XML_GetErrorCode(parser)) << " at line "
-      << XML_GetCurrentLineNumber(parser) << "\n" << text;
-  XML_ParserFree(parser);
-  return svg;
+SvgDocument Parsed(const std::string& svg) {
+  SvgDocument document;
+  std::string error;
+  EXPECT_TRUE(ParseSvg(svg, &document, &error)) << error << "\n" << svg;
+  return document;
 }
 
 std::string Svg(const RecordSet& reply) {
@@ -203,32 +159,28 @@ std::string Svg(const RecordSet& reply) {
   return svg;
 }
 
-bool Shows(const SvgDocument& svg, const std::string& text) {
-  return std::find(svg.texts.begin(), svg.texts.end(), text) != svg.texts.end();
-}
-
 TEST(DeadlockGraphTest, SvgIsWellFormedAndShowsEverySession) {
-  const SvgDocument svg = ParseSvg(Svg(TwoCycles()));
+  const SvgDocument svg = Parsed(Svg(TwoCycles()));
   EXPECT_EQ(svg.root, "svg");
   EXPECT_EQ(svg.node_groups, 5);
-  EXPECT_TRUE(Shows(svg, "Deadlock: 2 cycles. Each arrow points from a session to the "
+  EXPECT_TRUE(svg.Shows("Deadlock: 2 cycles. Each arrow points from a session to the "
                          "session it waits for."));
   for (const char* text :
        {"cycle 1, session 1 of 3", "sid 41, serial# 2905", "username: APP_ORDER",
         "program: JDBC Thin Client", "sql_text: update orders set state = 2",
         "cycle 2, session 1 of 2", "sid 63, serial# 1142", u8"program: 支付对账"}) {
-    EXPECT_TRUE(Shows(svg, text)) << text;
+    EXPECT_TRUE(svg.Shows(text)) << text;
   }
 }
 
 TEST(DeadlockGraphTest, SvgShowsHostileTextsAsWritten) {
-  const SvgDocument svg = ParseSvg(Svg(HostileCycle()));
+  const SvgDocument svg = Parsed(Svg(HostileCycle()));
   EXPECT_EQ(svg.node_groups, 2);
   for (const char* text :
        {"username: \"q\" {b} <a> |x|", "program: C:\\new \\N \\G \\l",
         "sql_text: select '\\xFF\\x80' & &amp; &lt; from dual", "username: ];\"} node x [",
         "program: a\\", "sql_text: }\" -> evil"}) {
-    EXPECT_TRUE(Shows(svg, text)) << text;
+    EXPECT_TRUE(svg.Shows(text)) << text;
   }
 }
 
@@ -241,10 +193,17 @@ TEST(DeadlockGraphTest, NoDeadlockIsAPictureThatSaysSo) {
   std::string svg;
   std::string error;
   ASSERT_TRUE(graph->RenderSvg(&svg, &error)) << error;
-  const SvgDocument document = ParseSvg(svg);
+  const SvgDocument document = Parsed(svg);
   EXPECT_EQ(document.root, "svg");
   EXPECT_EQ(document.node_groups, 1);
   EXPECT_EQ(document.texts, std::vector<std::string>{"No deadlock: no session waits in a cycle."});
+}
+
+TEST(DeadlockGraphTest, TheSvgCheckRefusesWhatIsNotXml) {
+  SvgDocument document;
+  std::string error;
+  EXPECT_FALSE(ParseSvg("<svg><g><text>a</g></text></svg>", &document, &error));
+  EXPECT_EQ(error, "mismatched tag at line 1");
 }
 
 TEST(DeadlockGraphTest, AnErrorReplyGivesNoGraph) {
