@@ -5,15 +5,12 @@
 #include "agenthost/packed_reader.h"
 #include "agenthost/packed_writer.h"
 #include "agenthost/record_codec.h"
+#include "host/message_tags.h"
 
 namespace agenthost {
 namespace {
 
-// Tags of an answer.
-constexpr int kReturnCodeTag = 7;
-constexpr int kBodyTag = 8;
-constexpr int kSenderTag = 10;
-constexpr int kErrorTag = 20;
+namespace message_tag = dovin::message_tag;
 
 ReceivedMessage Snapshot(const HostMessage& message, int timeout_ms) {
   ReceivedMessage received{{}, timeout_ms};
@@ -29,8 +26,8 @@ ReceivedMessage Snapshot(const HostMessage& message, int timeout_ms) {
 }
 
 void Refuse(HostMessage* answer, const std::string& text) {
-  answer->At(kReturnCodeTag).SetInteger(-1, 0);
-  answer->At(kErrorTag).SetString(text.c_str());
+  answer->At(message_tag::kReturnCode).SetInteger(-1, 0);
+  answer->At(message_tag::kErrorText).SetString(text.c_str());
 }
 
 }  // namespace
@@ -43,7 +40,7 @@ int SubService::Serve(const HostMessage& message, int timeout_ms, HostMessage* a
     received_.push_back(Snapshot(message, timeout_ms));
   }
   *answered = false;
-  const HostMessageItem* function = message.Find(5);
+  const HostMessageItem* function = message.Find(message_tag::kFunction);
   if (function == nullptr || function->At(0) == nullptr ||
       function->At(0)->kind != Value::kInteger || function->At(0)->integer != kFunction) {
     return kNotSent;
@@ -61,22 +58,22 @@ int SubService::Serve(const HostMessage& message, int timeout_ms, HostMessage* a
 
   *answered = true;
   // Who answers, as a routed reply names it: sender at index 0, plug-in at 3.
-  answer->At(kSenderTag).Put(0, Value::Text("agenthost"));
-  answer->At(kSenderTag).Put(3, Value::Text("agenthost-subservice"));
+  answer->At(message_tag::kSender).Put(0, Value::Text("agenthost"));
+  answer->At(message_tag::kSender).Put(3, Value::Text("agenthost-subservice"));
   switch (settings_.mode) {
     case SubServiceMode::kRoute:
-      answer->At(kReturnCodeTag).SetInteger(1, 0);
-      answer->At(kErrorTag).SetString("no route to function 508099 from node 0");
+      answer->At(message_tag::kReturnCode).SetInteger(1, 0);
+      answer->At(message_tag::kErrorText).SetString("no route to function 508099 from node 0");
       break;
     case SubServiceMode::kError:
       Refuse(answer, "the sub-service refused the request");
       break;
     case SubServiceMode::kNoBody:
-      answer->At(kReturnCodeTag).SetInteger(settings_.return_code, 0);
+      answer->At(message_tag::kReturnCode).SetInteger(settings_.return_code, 0);
       break;
     case SubServiceMode::kBadBody:
-      answer->At(kReturnCodeTag).SetInteger(settings_.return_code, 0);
-      answer->At(kBodyTag).SetRaw("not a record set", 16);
+      answer->At(message_tag::kReturnCode).SetInteger(settings_.return_code, 0);
+      answer->At(message_tag::kBody).SetRaw("not a record set", 16);
       break;
     default:
       RunRequest(message, answer);
@@ -86,7 +83,7 @@ int SubService::Serve(const HostMessage& message, int timeout_ms, HostMessage* a
 }
 
 void SubService::RunRequest(const HostMessage& message, HostMessage* answer) const {
-  const HostMessageItem* packet = message.Find(kBodyTag);
+  const HostMessageItem* packet = message.Find(message_tag::kBody);
   const Value* bytes = packet ? packet->At(0) : nullptr;
   std::unique_ptr<PackedReader> request = bytes ? PackedReader::Open(bytes->bytes) : nullptr;
   if (request == nullptr) return Refuse(answer, "the request packet cannot be unpacked");
@@ -110,8 +107,8 @@ void SubService::RunRequest(const HostMessage& message, HostMessage* answer) con
   result->Destroy();
   connection->Release();
   const std::string packed = PackRecordSet(body.records());
-  answer->At(kReturnCodeTag).SetInteger(settings_.return_code, 0);
-  answer->At(kBodyTag).SetRaw(packed.data(), static_cast<int>(packed.size()));
+  answer->At(message_tag::kReturnCode).SetInteger(settings_.return_code, 0);
+  answer->At(message_tag::kBody).SetRaw(packed.data(), static_cast<int>(packed.size()));
 }
 
 std::vector<ReceivedMessage> SubService::received() const {

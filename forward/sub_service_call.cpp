@@ -4,6 +4,7 @@
 #include "forward/format_bounded.h"
 #include "host/call_context.h"
 #include "host/message.h"
+#include "host/message_tags.h"
 #include "host/pack_service.h"
 #include "host/record_reader.h"
 #include "host/record_writer.h"
@@ -20,22 +21,6 @@ constexpr int32_t kTimedOut = 113;
 constexpr int32_t kNotCalled = 114;
 constexpr int32_t kRefused = 116;
 constexpr int32_t kNoBody = 120;
-
-// Tags whose meaning is the host's; the library only fills or reads them.
-enum Tag {
-  kTagCleared = 3,  // always sent as 0
-  kTagSubsystem = 4,
-  kTagFunction = 5,
-  kTagTag6 = 6,
-  kTagReturnCode = 7,
-  kTagBody = 8,
-  kTagSender = 10,
-  kTagTimeoutFloor = 15,
-  kTagErrorText = 20,
-  kTagPassedOn = 44,
-  kTagNode = 46,
-  kTagTrace = 52,
-};
 
 // The three texts of a call, each at most kTextLimit bytes.
 struct CallTexts {
@@ -88,19 +73,19 @@ int32_t SynCallSubService(CallContext* context, RecordReader* request, Message**
   if (message == nullptr) return -1;
 
   Message* incoming = context->RequestMessage();
-  message->Item(kTagCleared)->SetInteger(0, 0);
-  if (incoming->HasItem(kTagTrace) > 0) {
-    message->Item(kTagTrace)->SetString("begin SynCallSubService");
+  message->Item(message_tag::kCleared)->SetInteger(0, 0);
+  if (incoming->HasItem(message_tag::kTrace) > 0) {
+    message->Item(message_tag::kTrace)->SetString("begin SynCallSubService");
   }
-  const int32_t timeout_floor = incoming->Item(kTagTimeoutFloor)->GetInteger(0);
-  if (function_no != 0) message->Item(kTagFunction)->SetInteger(function_no, 0);
-  SetOrPassOn(incoming, message, kTagTag6, tag6_value);
-  SetOrPassOn(incoming, message, kTagNode, node_no);
-  SetOrPassOn(incoming, message, kTagSubsystem, subsystem_no);
-  if (incoming->HasItem(kTagPassedOn) > 0) {
-    message->Item(kTagPassedOn)->SetInteger(incoming->Item(kTagPassedOn)->GetInteger(0), 0);
+  const int32_t timeout_floor = incoming->Item(message_tag::kTimeoutFloor)->GetInteger(0);
+  if (function_no != 0) message->Item(message_tag::kFunction)->SetInteger(function_no, 0);
+  SetOrPassOn(incoming, message, message_tag::kTag6, tag6_value);
+  SetOrPassOn(incoming, message, message_tag::kNode, node_no);
+  SetOrPassOn(incoming, message, message_tag::kSubsystem, subsystem_no);
+  if (incoming->HasItem(message_tag::kPassedOn) > 0) {
+    message->Item(message_tag::kPassedOn)->SetInteger(incoming->Item(message_tag::kPassedOn)->GetInteger(0), 0);
   }
-  message->Item(kTagBody)->SetRaw(request->PacketBuffer(), request->PacketLength());
+  message->Item(message_tag::kBody)->SetRaw(request->PacketBuffer(), request->PacketLength());
 
   // The message is the host's from here on, whatever the call gives.
   return context->SyncCall(message, answer,
@@ -138,18 +123,18 @@ int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter
     return Fail(context, reply, texts, kNotCalled, sent);
   }
 
-  const int32_t return_code = answer->Item(kTagReturnCode)->GetInteger(0);
+  const int32_t return_code = answer->Item(message_tag::kReturnCode)->GetInteger(0);
   if (return_code == 1 || return_code == -1) {
     if (return_code == 1) {
-      const char* route = TextOrEmpty(answer->Item(kTagErrorText)->GetString(0));
-      const char* sender = TextOrEmpty(answer->Item(kTagSender)->GetString(0));
-      const char* plugin_id = TextOrEmpty(answer->Item(kTagSender)->GetString(3));
+      const char* route = TextOrEmpty(answer->Item(message_tag::kErrorText)->GetString(0));
+      const char* sender = TextOrEmpty(answer->Item(message_tag::kSender)->GetString(0));
+      const char* plugin_id = TextOrEmpty(answer->Item(message_tag::kSender)->GetString(3));
       FormatBounded(texts.error_info, kTextLimit,
                     "路由不能转发[%s],发送者信息 = [%s] 插件ID = [%s] 节点编号 = [%d] "
                     "子系统编号 = [%d]",
                     route, sender, plugin_id, node_no, subsystem_no);
     } else {
-      CopyBounded(texts.error_info, answer->Item(kTagErrorText)->GetString(0), kTextLimit);
+      CopyBounded(texts.error_info, answer->Item(message_tag::kErrorText)->GetString(0), kTextLimit);
     }
     FormatBounded(texts.system_error_info, kTextLimit,
                   "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])",
@@ -160,7 +145,7 @@ int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter
   }
 
   int length = 0;
-  const void* body = answer->Item(kTagBody)->GetRaw(&length, 0);
+  const void* body = answer->Item(message_tag::kBody)->GetRaw(&length, 0);
   if (body == nullptr || length <= 0) {
     FormatBounded(texts.error_info, kTextLimit,
                   "业务包为空[功能号[%d] 节点编号[%d] 子系统编号[%d]]", function_no, node_no,
