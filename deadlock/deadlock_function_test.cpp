@@ -31,19 +31,6 @@ const std::string kWaitersSql =
 const std::string kOraError = "ORA-00942: table or view does not exist";
 const std::string kDefault = testing::kTestDefaultDataSource;
 
-std::string DetailSql(int sid) {
-  char sql[512];
-  std::snprintf(sql, sizeof sql,
-                "select b.sid, b.serial#, nvl(c.spid, -1) as spid, nvl(b.username, ' ') as "
-                "username, nvl(b.machine, ' ') as machine, nvl(b.program, ' ') as program, "
-                "nvl(a.sql_text, ' ') as sql_text, b.status, utl_inaddr.get_host_name as "
-                "host_name, utl_inaddr.get_host_address as host_address from v$process c, "
-                "v$sqlarea a, v$session b where b.paddr = c.addr(+) and b.sql_id = "
-                "a.sql_id(+) and b.sid = %d",
-                sid);
-  return sql;
-}
-
 testing::Table WaitersTable(const Edges& edges) {
   testing::Table table;
   table.columns = {{"WAITING_SESSION", 'I'}, {"HOLDING_SESSION", 'I'}};
@@ -82,15 +69,6 @@ testing::Table DetailTable(int sid, bool vanished = false) {
   return table;
 }
 
-Calls ReportFields() {
-  return {"AddField(Id,I,255,4)",          "AddField(sid,I,255,4)",
-          "AddField(serial#,I,255,4)",     "AddField(spid,I,255,4)",
-          "AddField(username,S,255,4)",    "AddField(machine,S,255,4)",
-          "AddField(program,S,255,4)",     "AddField(sql_text,S,1000,4)",
-          "AddField(status,S,255,4)",      "AddField(host_name,S,255,4)",
-          "AddField(host_address,S,255,4)"};
-}
-
 Calls Row(int id, int sid) {
   const Detail d = DetailOf(sid);
   Calls row = {"AddInteger(" + std::to_string(id) + ")", "AddInteger(" + std::to_string(sid) + ")",
@@ -107,14 +85,6 @@ Calls VanishedRow(int id, int sid) {
   return row;
 }
 
-// An error reply as it reaches the reply when copied from another writer:
-// no Reset, and every value read back as text.
-Calls CopiedErrorReply(const std::string& gbk_text) {
-  return {"AddField(error_no,I,255,4)", "AddField(error_info,S,255,4)",
-          "AddField(assert,S,255,4)",   "AddString(-1)",
-          "AddString(" + gbk_text + ")", "AddString(null)"};
-}
-
 Calls Joined(std::vector<Calls> parts) {
   Calls all;
   for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -124,7 +94,7 @@ Calls Joined(std::vector<Calls> parts) {
 std::vector<std::string> Queries(const std::vector<int>& detail_sids, bool waiters = true) {
   std::vector<std::string> log;
   if (waiters) log.push_back("query: " + kWaitersSql);
-  for (int sid : detail_sids) log.push_back("query: " + DetailSql(sid));
+  for (int sid : detail_sids) log.push_back("query: " + testing::SessionDetailQuery(sid));
   return log;
 }
 
@@ -132,8 +102,8 @@ std::vector<std::string> Queries(const std::vector<int>& detail_sids, bool waite
 void Script(testing::FakeCallContext& context, const Edges& edges) {
   context.database.OnQuery(kWaitersSql, WaitersTable(edges));
   for (const auto& [waiting, holding] : edges) {
-    context.database.OnQuery(DetailSql(waiting), DetailTable(waiting));
-    context.database.OnQuery(DetailSql(holding), DetailTable(holding));
+    context.database.OnQuery(testing::SessionDetailQuery(waiting), DetailTable(waiting));
+    context.database.OnQuery(testing::SessionDetailQuery(holding), DetailTable(holding));
   }
 }
 
@@ -215,43 +185,43 @@ INSTANTIATE_TEST_SUITE_P(
     Deadlocks, DeadlockReportTest,
     ::testing::Values(
         DeadlockCase{"NoWaiters", kOra1, [](auto& c, auto&) { Script(c, {}); }, Queries({}),
-                     {"ora1"}, ReportFields(), 0},
+                     {"ora1"}, testing::DeadlockReportFields(), 0},
         DeadlockCase{"WaitersWithoutCycle", kOra1,
                      [](auto& c, auto&) { Script(c, {{1, 2}}); }, Queries({}), {"ora1"},
-                     ReportFields(), 0},
+                     testing::DeadlockReportFields(), 0},
         DeadlockCase{"NoConnectionForWaiters", {{"data_source", "gone"}},
                      [](auto& c, auto&) { Script(c, kPair); }, Queries({}, false), {"gone"},
-                     CopiedErrorReply(Gbk(u8"系统忙(数据库连接[") + "gone" +
+                     testing::CopiedGeneralErrorReply(Gbk(u8"系统忙(数据库连接[") + "gone" +
                                       Gbk(u8"]无法获取)")),
                      -1},
         DeadlockCase{"WaitersQueryFails", kOra1, nullptr, Queries({}), {"ora1"},
-                     CopiedErrorReply(Gbk(u8"执行SQL语句失败[") + kOraError + "]"), -1},
+                     testing::CopiedGeneralErrorReply(Gbk(u8"执行SQL语句失败[") + kOraError + "]"), -1},
         DeadlockCase{"TwoWaitingForEachOther", kOra1, [](auto& c, auto&) { Script(c, kPair); },
                      Queries({3, 7}), {"ora1", "ora1"},
-                     Joined({ReportFields(), Row(1, 3), Row(1, 7)}), 0},
+                     Joined({testing::DeadlockReportFields(), Row(1, 3), Row(1, 7)}), 0},
         DeadlockCase{"SamePairReturnedTwice", kOra1,
                      [](auto& c, auto&) { Script(c, {{3, 7}, {7, 3}, {3, 7}, {7, 3}}); },
                      Queries({3, 7}), {"ora1", "ora1"},
-                     Joined({ReportFields(), Row(1, 3), Row(1, 7)}), 0},
+                     Joined({testing::DeadlockReportFields(), Row(1, 3), Row(1, 7)}), 0},
         DeadlockCase{"TwoCyclesFiveRows", kOra1, [](auto& c, auto&) { Script(c, kFiveRows); },
                      Queries({1, 2, 3, 3, 1}), {"ora1", "ora1"},
-                     Joined({ReportFields(), Row(1, 1), Row(1, 2), Row(1, 3), Row(2, 3),
+                     Joined({testing::DeadlockReportFields(), Row(1, 1), Row(1, 2), Row(1, 3), Row(2, 3),
                              Row(2, 1)}),
                      0},
         DeadlockCase{"SessionVanishedBeforeItsDetail", kOra1,
                      [](auto& c, auto&) {
                        Script(c, kPair);
-                       c.database.OnQuery(DetailSql(7), DetailTable(7, true));
+                       c.database.OnQuery(testing::SessionDetailQuery(7), DetailTable(7, true));
                      },
                      Queries({3, 7}), {"ora1", "ora1"},
-                     Joined({ReportFields(), Row(1, 3), VanishedRow(1, 7)}), 0},
+                     Joined({testing::DeadlockReportFields(), Row(1, 3), VanishedRow(1, 7)}), 0},
         DeadlockCase{"DetailFailsForSecondMember", kOra1,
                      [](auto& c, auto&) {
                        Script(c, kFiveRows);
-                       c.database.FailQuery(DetailSql(2));
+                       c.database.FailQuery(testing::SessionDetailQuery(2));
                      },
                      Queries({1, 2}), {"ora1", "ora1"},
-                     Joined({ReportFields(), Row(1, 1),
+                     Joined({testing::DeadlockReportFields(), Row(1, 1),
                              testing::StatementFailedReply(kOraError)}),
                      -1},
         DeadlockCase{"NoConnectionForDetails", kOra1,
@@ -261,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                        reply.OnCall([&c](const std::string&) { c.data_sources.clear(); });
                      },
                      Queries({}), {"ora1", "ora1"},
-                     Joined({ReportFields(), testing::ConnectionUnavailableReply("ora1")}), -1},
+                     Joined({testing::DeadlockReportFields(), testing::ConnectionUnavailableReply("ora1")}), -1},
         DeadlockCase{"NoTemporaryWriter", kOra1,
                      [](auto& c, auto&) {
                        Script(c, kPair);
@@ -274,10 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                      -1},
         DeadlockCase{"NoDataSourceUsesDefault", {{"version", 9}},
                      [](auto& c, auto&) { Script(c, kPair); }, Queries({3, 7}),
-                     {kDefault, kDefault}, Joined({ReportFields(), Row(1, 3), Row(1, 7)}), 0},
+                     {kDefault, kDefault}, Joined({testing::DeadlockReportFields(), Row(1, 3), Row(1, 7)}), 0},
         DeadlockCase{"EmptyDataSourceUsesDefault", {{"data_source", ""}},
                      [](auto& c, auto&) { Script(c, kPair); }, Queries({3, 7}),
-                     {kDefault, kDefault}, Joined({ReportFields(), Row(1, 3), Row(1, 7)}), 0}),
+                     {kDefault, kDefault}, Joined({testing::DeadlockReportFields(), Row(1, 3), Row(1, 7)}), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/expected_replies.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
 #include "testing/table_bytes.h"
@@ -70,16 +71,6 @@ struct Forwarding {
   MemoryWriter reply;
 };
 
-std::vector<std::string> ErrorReply(const std::string& path, int code, const std::string& info) {
-  return {"Begin",
-          "AddField(error_pathinfo,S,500,4)",
-          "AddField(error_no,S,255,4)",
-          "AddField(error_info,S,500,4)",
-          "AddString(" + path + ")",
-          "AddInteger(" + std::to_string(code) + ")",
-          "AddString(" + info + ")"};
-}
-
 std::string Body(const Table& table) { return testing::PackTables({table}); }
 
 TEST(PackSubServiceErrorTest, BeginsThenDeclaresThreeFieldsAndOneRow) {
@@ -87,7 +78,7 @@ TEST(PackSubServiceErrorTest, BeginsThenDeclaresThreeFieldsAndOneRow) {
   reply.AddField("left", 'S', 1, 0);
   EXPECT_EQ(120, PackSubServiceError(&reply, "p", 120, "i"));
   std::vector<std::string> expected = {"AddField(left,S,1,0)"};
-  for (const std::string& call : ErrorReply("p", 120, "i")) expected.push_back(call);
+  for (const std::string& call : testing::SubServiceErrorReply("p", 120, "i")) expected.push_back(call);
   EXPECT_EQ(expected, reply.calls());
   ASSERT_EQ(1u, reply.tables().size());
   EXPECT_EQ(1u, reply.tables()[0].rows.size());
@@ -165,7 +156,7 @@ TEST(SubServiceCallTest, EveryFailurePacksItsReplyLogsAndGivesItsCode) {
     Forwarding forwarding;
     c.script(forwarding);
     EXPECT_EQ(c.code, forwarding.Call());
-    EXPECT_EQ(ErrorReply(kBarePath, c.code, c.error_info), forwarding.reply.calls());
+    EXPECT_EQ(testing::SubServiceErrorReply(kBarePath, c.code, c.error_info), forwarding.reply.calls());
 
     const auto& records = HostBusinessLog().records;
     ASSERT_EQ(c.logged ? 1u : 0u, records.size());

@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "queries/monitor_queries.h"
+#include "testing/expected_replies.h"
 #include "testing/fake_host.h"
 #include "testing/literal_cycle_finder.h"
 #include "testing/table_reader.h"
@@ -24,19 +25,6 @@ namespace {
 using Cycles = std::vector<std::vector<int32_t>>;
 
 constexpr char kDataSource[] = "ora1";
-
-std::string DetailSql(int32_t session) {
-  char sql[512];
-  std::snprintf(sql, sizeof sql,
-                "select b.sid, b.serial#, nvl(c.spid, -1) as spid, nvl(b.username, ' ') as "
-                "username, nvl(b.machine, ' ') as machine, nvl(b.program, ' ') as program, "
-                "nvl(a.sql_text, ' ') as sql_text, b.status, utl_inaddr.get_host_name as "
-                "host_name, utl_inaddr.get_host_address as host_address from v$process c, "
-                "v$sqlarea a, v$session b where b.paddr = c.addr(+) and b.sql_id = "
-                "a.sql_id(+) and b.sid = %d",
-                session);
-  return sql;
-}
 
 // Told apart from the session id, so that a row shows which detail it took.
 int32_t SerialOf(int32_t session) { return session / 2 + 7; }
@@ -109,7 +97,7 @@ void CheckReport(const DeadlockScript& script, const Cycles& cycles) {
   for (const auto& cycle : cycles) members.insert(cycle.begin(), cycle.end());
   for (int32_t session : members) {
     if (script.failing.count(session) == 0) {
-      context.database.OnQuery(DetailSql(session),
+      context.database.OnQuery(testing::SessionDetailQuery(session),
                                DetailTable(session, script.vanished.count(session) > 0));
     }
   }

@@ -17,6 +17,7 @@ namespace {
 using testing::ConnectionUnavailableReply;
 using testing::ConnectionUnavailableText;
 using testing::CopiedGeneralErrorReply;
+using testing::DeadlockReportFields;
 using testing::EmptyReaderReply;
 using testing::FakeCallContext;
 using testing::GeneralErrorReply;
@@ -70,7 +71,7 @@ std::vector<FaultCase> OwnQueryCases() {
 }
 
 std::vector<FaultCase> DeadlockCases() {
-  const Calls fields = ReportFields();
+  const Calls fields = DeadlockReportFields();
   return {
       {"NoTemporaryWriter", 1016, {}, NoTemporaryWriter(), {}, EmptyReaderReply(), -1},
       {"WaitersNoConnection", 1016, {}, NoConnection(), {},

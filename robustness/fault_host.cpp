@@ -113,15 +113,6 @@ Calls CopiedTable(const Table& table) {
   return calls;
 }
 
-Calls ReportFields() {
-  return {"AddField(Id,I,255,4)",       "AddField(sid,I,255,4)",
-          "AddField(serial#,I,255,4)",  "AddField(spid,I,255,4)",
-          "AddField(username,S,255,4)", "AddField(machine,S,255,4)",
-          "AddField(program,S,255,4)",  "AddField(sql_text,S,1000,4)",
-          "AddField(status,S,255,4)",   "AddField(host_name,S,255,4)",
-          "AddField(host_address,S,255,4)"};
-}
-
 Calls ReportRow(int id, int sid) {
   const auto detail = SessionTable().rows.front();
   Calls row = {"AddInteger(" + std::to_string(id) + ")", "AddInteger(" + std::to_string(sid) + ")",

@@ -48,10 +48,6 @@ Fault Both(Fault first, Fault second);
 
 // What PackResultSet puts in a writer for table.
 Calls CopiedTable(const testing::Table& table);
-
-// The deadlock report's field declarations, and the row of a member of the
-// cycle numbered id, as the healthy database describes it.
-Calls ReportFields();
 Calls ReportRow(int id, int sid);
 
 Calls Concat(std::vector<Calls> parts);

@@ -1,5 +1,7 @@
 #include "testing/expected_replies.h"
 
+#include <cstdio>
+
 #include "testing/gbk.h"
 
 namespace dovin::testing {
@@ -57,6 +59,28 @@ std::vector<std::string> SubServiceErrorReply(const std::string& path, int code,
           "AddString(" + path + ")",
           "AddInteger(" + std::to_string(code) + ")",
           "AddString(" + gbk_info + ")"};
+}
+
+std::vector<std::string> DeadlockReportFields() {
+  return {"AddField(Id,I,255,4)",       "AddField(sid,I,255,4)",
+          "AddField(serial#,I,255,4)",  "AddField(spid,I,255,4)",
+          "AddField(username,S,255,4)", "AddField(machine,S,255,4)",
+          "AddField(program,S,255,4)",  "AddField(sql_text,S,1000,4)",
+          "AddField(status,S,255,4)",   "AddField(host_name,S,255,4)",
+          "AddField(host_address,S,255,4)"};
+}
+
+std::string SessionDetailQuery(int sid) {
+  char sql[512];
+  std::snprintf(sql, sizeof sql,
+                "select b.sid, b.serial#, nvl(c.spid, -1) as spid, nvl(b.username, ' ') as "
+                "username, nvl(b.machine, ' ') as machine, nvl(b.program, ' ') as program, "
+                "nvl(a.sql_text, ' ') as sql_text, b.status, utl_inaddr.get_host_name as "
+                "host_name, utl_inaddr.get_host_address as host_address from v$process c, "
+                "v$sqlarea a, v$session b where b.paddr = c.addr(+) and b.sql_id = "
+                "a.sql_id(+) and b.sid = %d",
+                sid);
+  return sql;
 }
 
 }  // namespace dovin::testing

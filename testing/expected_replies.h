@@ -30,6 +30,12 @@ std::vector<std::string> EmptyReaderReply();
 std::vector<std::string> SubServiceErrorReply(const std::string& path, int code,
                                               const std::string& gbk_info);
 
+// The eleven field declarations of the deadlock report.
+std::vector<std::string> DeadlockReportFields();
+
+// The session detail query of the deadlock report for session sid.
+std::string SessionDetailQuery(int sid);
+
 }  // namespace dovin::testing
 
 #endif  // DOVIN_TESTING_EXPECTED_REPLIES_H_
