@@ -1,80 +1,118 @@
 #include "deadlock/cycle_finder.h"
 
 #include <algorithm>
-
-#include "deadlock/strong_components.h"
+#include <numeric>
+#include <utility>
 
 namespace dovin {
 namespace {
 
-// A walk of a successor list ends at its first negative entry.
-std::vector<int32_t>::const_iterator WalkEnd(const SessionVertex& vertex) {
-  return std::find_if(vertex.successors.begin(), vertex.successors.end(),
-                      [](int32_t session) { return session < 0; });
+// Spreads consecutive ids over the whole table and all 64 bits of a key.
+uint64_t Mix(int32_t session) {
+  uint64_t x = static_cast<uint32_t>(session) * 0x9E3779B97F4A7C15ull;
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ull;
+  return x ^ (x >> 29);
 }
 
 }  // namespace
 
-SessionVertex* CycleFinder::AddVertex(int32_t session) {
-  std::unique_ptr<SessionVertex>& vertex = vertices_[session];
-  if (!vertex) vertex = std::make_unique<SessionVertex>(session);
-  return vertex.get();
+int32_t SessionIndex::IndexOf(int32_t session) {
+  // At most half full, so that probes stay short.
+  if (2 * (sessions_.size() + 1) > slots_.size()) Grow();
+  Slot* slot = Probe(session);
+  if (slot->index < 0) {
+    *slot = {session, static_cast<int32_t>(sessions_.size())};
+    sessions_.push_back(session);
+  }
+  return slot->index;
+}
+
+SessionIndex::Slot* SessionIndex::Probe(int32_t session) {
+  const size_t mask = slots_.size() - 1;
+  size_t at = Mix(session) & mask;
+  while (slots_[at].index >= 0 && slots_[at].session != session) at = (at + 1) & mask;
+  return &slots_[at];
+}
+
+void SessionIndex::Grow() {
+  slots_.assign(std::max<size_t>(16, 2 * slots_.size()), Slot{0, -1});
+  for (size_t i = 0; i < sessions_.size(); ++i) {
+    *Probe(sessions_[i]) = {sessions_[i], static_cast<int32_t>(i)};
+  }
 }
 
 void CycleFinder::AddEdge(int32_t waiting, int32_t holding) {
-  SessionVertex* from = AddVertex(waiting);
-  AddVertex(holding);
-  from->successors.push_back(holding);
+  const int32_t from = index_.IndexOf(waiting);
+  edges_.push_back({from, index_.IndexOf(holding)});
 }
 
 int32_t CycleFinder::FindCycles() {
-  MarkComponents();
-  for (const auto& [id, vertex] : vertices_) {
-    root_ = id;
+  BuildGraph();
+  const std::vector<int32_t> component = StrongComponents(graph_);
+  const std::vector<int32_t>& sessions = index_.sessions();
+  vertices_.reserve(sessions.size());
+  for (size_t i = 0; i < sessions.size(); ++i) vertices_.push_back({sessions[i], component[i]});
+
+  for (int32_t root : RootOrder()) {
+    root_ = root;
     depth_ = 0;
-    ++root_stamp_;
-    root_component_ = vertex->component;
-    Search(id);
+    root_component_ = vertices_[root].component;
+    Search(root);
   }
   return cycle_count_;
 }
 
-void CycleFinder::MarkComponents() {
-  std::vector<int32_t> ids;
-  ids.reserve(vertices_.size());
-  for (const auto& entry : vertices_) ids.push_back(entry.first);
-  auto node_of = [&ids](int32_t id) {
-    return static_cast<int>(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
-  };
-
-  // Only the successors that a walk examines count.
-  std::vector<std::vector<int>> successors(ids.size());
-  int node = 0;
-  for (const auto& entry : vertices_) {
-    const SessionVertex& vertex = *entry.second;
-    const auto end = WalkEnd(vertex);
-    for (auto next = vertex.successors.begin(); next != end; ++next) {
-      successors[node].push_back(node_of(*next));
+void CycleFinder::BuildGraph() {
+  const std::vector<int32_t>& sessions = index_.sessions();
+  std::vector<int32_t>& offsets = graph_.offsets;
+  offsets.assign(sessions.size() + 1, 0);
+  // A walk of a successor list ends at its first negative session, so only
+  // the successors before it are kept.
+  std::vector<bool> cut(sessions.size(), false);
+  for (const Edge& edge : edges_) {
+    if (cut[edge.waiting]) continue;
+    if (sessions[edge.holding] < 0) {
+      cut[edge.waiting] = true;
+    } else {
+      ++offsets[edge.waiting + 1];
     }
-    ++node;
   }
+  std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
 
-  const std::vector<int> component = StrongComponents(successors);
-  node = 0;
-  for (const auto& entry : vertices_) entry.second->component = component[node++];
+  // The kept successors of a session are its first ones, in the order they
+  // came.
+  std::vector<int32_t> filled(offsets.begin(), offsets.end() - 1);
+  graph_.targets.resize(offsets.back());
+  for (const Edge& edge : edges_) {
+    int32_t& next = filled[edge.waiting];
+    if (next < offsets[edge.waiting + 1]) graph_.targets[next++] = edge.holding;
+  }
 }
 
-void CycleFinder::Search(int32_t session) {
-  SessionVertex* vertex = vertices_.at(session).get();
-  vertex->visit_stamp = root_stamp_;
-  path_[depth_++] = session;
+std::vector<int32_t> CycleFinder::RootOrder() const {
+  std::vector<std::pair<int32_t, int32_t>> by_id;
+  by_id.reserve(vertices_.size());
+  for (size_t i = 0; i < vertices_.size(); ++i) {
+    by_id.push_back({vertices_[i].session_id, static_cast<int32_t>(i)});
+  }
+  std::sort(by_id.begin(), by_id.end());
+  std::vector<int32_t> order;
+  order.reserve(by_id.size());
+  for (const auto& entry : by_id) order.push_back(entry.second);
+  return order;
+}
 
-  const auto end = WalkEnd(*vertex);
-  for (auto entry = vertex->successors.begin(); entry != end; ++entry) {
-    const int32_t next = *entry;
+void CycleFinder::Search(int32_t vertex) {
+  vertices_[vertex].visited_by = root_;
+  path_[depth_++] = vertices_[vertex].session_id;
+
+  const int32_t end = graph_.offsets[vertex + 1];
+  for (int32_t at = graph_.offsets[vertex]; at < end; ++at) {
+    const int32_t next = graph_.targets[at];
     if (next == root_ && (cycle_count_ == 0 || !IsKnownCycle())) RecordCycle();
-    const SessionVertex* successor = vertices_.at(next).get();
-    if (successor->visit_stamp != root_stamp_ && successor->component == root_component_ &&
+    const SessionVertex& successor = vertices_[next];
+    if (successor.visited_by != root_ && successor.component == root_component_ &&
         depth_ < kPathCapacity) {
       Search(next);
     }
@@ -85,16 +123,16 @@ void CycleFinder::Search(int32_t session) {
 void CycleFinder::RecordCycle() {
   auto cycle = std::make_unique<SessionCycle>();
   cycle->members.assign(path_, path_ + depth_);
-  cycles_by_members_[SortedPath()].push_back(cycle_count_);
-  cycles_[cycle_count_] = std::move(cycle);
+  cycles_by_members_.emplace(MembersKey(), cycle.get());
+  cycles_.emplace_hint(cycles_.end(), cycle_count_, std::move(cycle));
   ++cycle_count_;
 }
 
 bool CycleFinder::IsKnownCycle() const {
-  const auto candidates = cycles_by_members_.find(SortedPath());
-  if (candidates == cycles_by_members_.end()) return false;
-  return std::any_of(candidates->second.begin(), candidates->second.end(),
-                     [this](int32_t ordinal) { return SameCycle(*cycles_.at(ordinal)); });
+  const auto candidates = cycles_by_members_.equal_range(MembersKey());
+  return std::any_of(candidates.first, candidates.second, [this](const auto& candidate) {
+    return candidate.second->length() == depth_ && SameCycle(*candidate.second);
+  });
 }
 
 bool CycleFinder::SameCycle(const SessionCycle& cycle) const {
@@ -109,10 +147,10 @@ bool CycleFinder::SameCycle(const SessionCycle& cycle) const {
   return matched == n;
 }
 
-std::vector<int32_t> CycleFinder::SortedPath() const {
-  std::vector<int32_t> members(path_, path_ + depth_);
-  std::sort(members.begin(), members.end());
-  return members;
+uint64_t CycleFinder::MembersKey() const {
+  uint64_t key = 0;
+  for (int32_t j = 0; j < depth_; ++j) key += Mix(path_[j]);
+  return key;
 }
 
 }  // namespace dovin

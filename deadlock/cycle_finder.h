@@ -4,22 +4,22 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+
+#include "deadlock/strong_components.h"
 
 namespace dovin {
 
-// A session of the wait-for graph.
+// A session of the wait-for graph. Its successors are its row of the
+// finder's compact graph.
 struct SessionVertex {
-  explicit SessionVertex(int32_t id) : session_id(id) {}
-
   int32_t session_id;
-  // The sessions it waits for, in the order the edges came, repeats kept.
-  std::vector<int32_t> successors;
-  // Visited by the current root's search when equal to that root's stamp, so
-  // that no root has to clear the whole graph.
-  uint64_t visit_stamp = 0;
   // A search never leaves its root's component: nothing outside leads back.
-  int component = -1;
+  int32_t component;
+  // The root whose search reached it last, so that no root has to clear the
+  // whole graph.
+  int32_t visited_by = -1;
 };
 
 // The search path when it led back to its root: each member waits for the
@@ -28,6 +28,30 @@ struct SessionCycle {
   std::vector<int32_t> members;
 
   int32_t length() const { return static_cast<int32_t>(members.size()); }
+};
+
+// Numbers sessions 0, 1, 2, ... in the order they first come. Open
+// addressing in one array, so that a new session costs no allocation.
+class SessionIndex {
+ public:
+  // The number of session; the next free one when it is new.
+  int32_t IndexOf(int32_t session);
+
+  // The session of each number.
+  const std::vector<int32_t>& sessions() const { return sessions_; }
+
+ private:
+  struct Slot {
+    int32_t session;
+    int32_t index;  // -1 while free
+  };
+
+  // The slot holding session, or the free slot where it belongs.
+  Slot* Probe(int32_t session);
+  void Grow();
+
+  std::vector<Slot> slots_;
+  std::vector<int32_t> sessions_;
 };
 
 // The wait-for graph of sessions and its cycles, as a depth-first search from
@@ -54,26 +78,36 @@ class CycleFinder {
   const std::map<int32_t, std::unique_ptr<SessionCycle>>& cycles() const { return cycles_; }
 
  private:
-  // Numbers the strongly connected component of every vertex.
-  void MarkComponents();
-  void Search(int32_t session);
+  // Two session numbers of the index.
+  struct Edge {
+    int32_t waiting;
+    int32_t holding;
+  };
+
+  void BuildGraph();
+  // Session numbers in ascending signed order of their ids.
+  std::vector<int32_t> RootOrder() const;
+  // Searches from vertex, by its session number.
+  void Search(int32_t vertex);
   void RecordCycle();
   bool IsKnownCycle() const;
   bool SameCycle(const SessionCycle& cycle) const;
-  std::vector<int32_t> SortedPath() const;
-  // The vertex of session, created when absent.
-  SessionVertex* AddVertex(int32_t session);
+  // The same for every order of the path's sessions, so that a path finds
+  // its rotations recorded from other roots.
+  uint64_t MembersKey() const;
 
   std::map<int32_t, std::unique_ptr<SessionCycle>> cycles_;
-  int32_t root_ = 0;
+  int32_t root_ = 0;  // session number of the root
   int32_t depth_ = 0;
   int32_t cycle_count_ = 0;
-  std::map<int32_t, std::unique_ptr<SessionVertex>> vertices_;
-  uint64_t root_stamp_ = 0;
-  int root_component_ = -1;
-  // Ordinals of the recorded cycles by their sorted members: only these can
-  // be the same cycle as a path with those members.
-  std::map<std::vector<int32_t>, std::vector<int32_t>> cycles_by_members_;
+  SessionIndex index_;
+  std::vector<Edge> edges_;  // in the order they came
+  CompactGraph graph_;
+  std::vector<SessionVertex> vertices_;  // by session number
+  int32_t root_component_ = -1;
+  // Recorded cycles by the key of their members; only these can be the same
+  // cycle as a path with that key.
+  std::unordered_multimap<uint64_t, const SessionCycle*> cycles_by_members_;
   // Last, so that a write past it leaves the object, where checkers see it.
   int32_t path_[kPathCapacity] = {};
 };

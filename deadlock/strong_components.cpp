@@ -1,40 +1,39 @@
 #include "deadlock/strong_components.h"
 
 #include <algorithm>
-#include <cstddef>
 
 namespace dovin {
 
-std::vector<int> StrongComponents(const std::vector<std::vector<int>>& successors) {
-  const int count = static_cast<int>(successors.size());
-  std::vector<int> component(count, -1);
-  std::vector<int> order(count, -1);  // discovery order; -1 not yet reached
-  std::vector<int> low(count, 0);
+std::vector<int32_t> StrongComponents(const CompactGraph& graph) {
+  const int32_t count = graph.size();
+  std::vector<int32_t> component(count, -1);
+  std::vector<int32_t> order(count, -1);  // discovery order; -1 not yet reached
+  std::vector<int32_t> low(count, 0);
   std::vector<bool> pending(count, false);
-  std::vector<int> open;  // nodes whose component is not yet closed
+  std::vector<int32_t> open;  // nodes whose component is not yet closed
 
   struct Frame {
-    int node;
-    size_t next;
+    int32_t node;
+    int32_t next;  // position in targets of the next successor to examine
   };
   std::vector<Frame> frames;
-  int discovered = 0;
-  int components = 0;
+  int32_t discovered = 0;
+  int32_t components = 0;
 
-  auto enter = [&](int node) {
+  auto enter = [&](int32_t node) {
     order[node] = low[node] = discovered++;
     open.push_back(node);
     pending[node] = true;
-    frames.push_back({node, 0});
+    frames.push_back({node, graph.offsets[node]});
   };
 
-  for (int start = 0; start < count; ++start) {
+  for (int32_t start = 0; start < count; ++start) {
     if (order[start] != -1) continue;
     enter(start);
     while (!frames.empty()) {
-      const int node = frames.back().node;
-      if (frames.back().next < successors[node].size()) {
-        const int next = successors[node][frames.back().next++];
+      const int32_t node = frames.back().node;
+      if (frames.back().next < graph.offsets[node + 1]) {
+        const int32_t next = graph.targets[frames.back().next++];
         if (order[next] == -1) {
           enter(next);
         } else if (pending[next]) {
@@ -43,7 +42,7 @@ std::vector<int> StrongComponents(const std::vector<std::vector<int>>& successor
         continue;
       }
       if (low[node] == order[node]) {
-        int member;
+        int32_t member;
         do {
           member = open.back();
           open.pop_back();
@@ -54,7 +53,7 @@ std::vector<int> StrongComponents(const std::vector<std::vector<int>>& successor
       }
       frames.pop_back();
       if (!frames.empty()) {
-        const int parent = frames.back().node;
+        const int32_t parent = frames.back().node;
         low[parent] = std::min(low[parent], low[node]);
       }
     }

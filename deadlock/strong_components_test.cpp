@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
 namespace dovin {
 namespace {
 
-using Graph = std::vector<std::vector<int>>;
+using Graph = std::vector<std::vector<int32_t>>;
+
+CompactGraph Compact(const Graph& graph) {
+  CompactGraph compact;
+  for (const auto& successors : graph) {
+    compact.targets.insert(compact.targets.end(), successors.begin(), successors.end());
+    compact.offsets.push_back(static_cast<int32_t>(compact.targets.size()));
+  }
+  return compact;
+}
 
 // Which node reaches which, by closing the edge relation.
 std::vector<std::vector<bool>> Reachability(const Graph& graph) {
@@ -16,7 +26,7 @@ std::vector<std::vector<bool>> Reachability(const Graph& graph) {
   std::vector<std::vector<bool>> reaches(n, std::vector<bool>(n, false));
   for (size_t i = 0; i < n; ++i) {
     reaches[i][i] = true;
-    for (int next : graph[i]) reaches[i][next] = true;
+    for (int32_t next : graph[i]) reaches[i][next] = true;
   }
   for (size_t k = 0; k < n; ++k)
     for (size_t i = 0; i < n; ++i)
@@ -32,10 +42,10 @@ TEST(StrongComponents, SharedExactlyByNodesThatReachEachOther) {
     Graph graph(n);
     const int edges = n == 0 ? 0 : std::uniform_int_distribution<int>(0, 2 * n)(random);
     for (int e = 0; e < edges; ++e) {
-      std::uniform_int_distribution<int> node(0, n - 1);
+      std::uniform_int_distribution<int32_t> node(0, n - 1);
       graph[node(random)].push_back(node(random));
     }
-    const std::vector<int> component = StrongComponents(graph);
+    const std::vector<int32_t> component = StrongComponents(Compact(graph));
     const auto reaches = Reachability(graph);
     ASSERT_EQ(component.size(), graph.size());
     for (int i = 0; i < n; ++i) {
@@ -51,12 +61,12 @@ TEST(StrongComponents, LongChainAndLongCycleNeedNoDeepStack) {
   const int n = 1000000;
   Graph chain(n);
   for (int i = 0; i + 1 < n; ++i) chain[i].push_back(i + 1);
-  const std::vector<int> apart = StrongComponents(chain);
+  const std::vector<int32_t> apart = StrongComponents(Compact(chain));
   EXPECT_NE(apart.front(), apart.back());
   EXPECT_NE(apart[n / 2], apart[n / 2 + 1]);
 
   chain[n - 1].push_back(0);
-  const std::vector<int> together = StrongComponents(chain);
+  const std::vector<int32_t> together = StrongComponents(Compact(chain));
   EXPECT_EQ(together.front(), together.back());
   EXPECT_EQ(together[n / 2], together.front());
 }
