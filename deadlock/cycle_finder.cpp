@@ -20,25 +20,54 @@ uint64_t Mix(int32_t session) {
 int32_t SessionIndex::IndexOf(int32_t session) {
   // At most half full, so that probes stay short.
   if (2 * (sessions_.size() + 1) > slots_.size()) Grow();
-  Slot* slot = Probe(session);
-  if (slot->index < 0) {
-    *slot = {session, static_cast<int32_t>(sessions_.size())};
+  int32_t* slot = Probe(session);
+  if (*slot < 0) {
+    *slot = static_cast<int32_t>(sessions_.size());
     sessions_.push_back(session);
   }
-  return slot->index;
+  return *slot;
 }
 
-SessionIndex::Slot* SessionIndex::Probe(int32_t session) {
+int32_t* SessionIndex::Probe(int32_t session) {
   const size_t mask = slots_.size() - 1;
   size_t at = Mix(session) & mask;
-  while (slots_[at].index >= 0 && slots_[at].session != session) at = (at + 1) & mask;
+  while (slots_[at] >= 0 && sessions_[slots_[at]] != session) at = (at + 1) & mask;
   return &slots_[at];
 }
 
+std::vector<int32_t> SessionIndex::TakeSessions() {
+  std::vector<int32_t> sessions;
+  sessions.swap(sessions_);
+  slots_ = std::vector<int32_t>();
+  return sessions;
+}
+
 void SessionIndex::Grow() {
-  slots_.assign(std::max<size_t>(16, 2 * slots_.size()), Slot{0, -1});
-  for (size_t i = 0; i < sessions_.size(); ++i) {
-    *Probe(sessions_[i]) = {sessions_[i], static_cast<int32_t>(i)};
+  slots_.assign(std::max<size_t>(16, 2 * slots_.size()), -1);
+  for (size_t number = 0; number < sessions_.size(); ++number) {
+    *Probe(sessions_[number]) = static_cast<int32_t>(number);
+  }
+}
+
+void CycleIndex::Add(uint64_t key, const SessionCycle* cycle) {
+  // At most half full, so that probes stay short.
+  if (2 * (count_ + 1) > slots_.size()) Grow();
+  Place({key, cycle});
+  ++count_;
+}
+
+void CycleIndex::Place(const Slot& slot) {
+  const size_t mask = slots_.size() - 1;
+  size_t at = slot.key & mask;
+  while (slots_[at].cycle != nullptr) at = (at + 1) & mask;
+  slots_[at] = slot;
+}
+
+void CycleIndex::Grow() {
+  const std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<size_t>(16, 2 * old.size()), Slot{0, nullptr});
+  for (const Slot& slot : old) {
+    if (slot.cycle != nullptr) Place(slot);
   }
 }
 
@@ -50,11 +79,9 @@ void CycleFinder::AddEdge(int32_t waiting, int32_t holding) {
 int32_t CycleFinder::FindCycles() {
   BuildGraph();
   const std::vector<int32_t> component = StrongComponents(graph_);
-  const std::vector<int32_t>& sessions = index_.sessions();
-  vertices_.reserve(sessions.size());
-  for (size_t i = 0; i < sessions.size(); ++i) vertices_.push_back({sessions[i], component[i]});
+  for (size_t v = 0; v < vertices_.size(); ++v) vertices_[v].component = component[v];
 
-  for (int32_t root : RootOrder()) {
+  for (int32_t root = 0; root < static_cast<int32_t>(vertices_.size()); ++root) {
     root_ = root;
     depth_ = 0;
     root_component_ = vertices_[root].component;
@@ -64,43 +91,59 @@ int32_t CycleFinder::FindCycles() {
 }
 
 void CycleFinder::BuildGraph() {
-  const std::vector<int32_t>& sessions = index_.sessions();
-  std::vector<int32_t>& offsets = graph_.offsets;
-  offsets.assign(sessions.size() + 1, 0);
-  // A walk of a successor list ends at its first negative session, so only
-  // the successors before it are kept.
-  std::vector<bool> cut(sessions.size(), false);
-  for (const Edge& edge : edges_) {
-    if (cut[edge.waiting]) continue;
-    if (sessions[edge.holding] < 0) {
-      cut[edge.waiting] = true;
-    } else {
-      ++offsets[edge.waiting + 1];
-    }
-  }
-  std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
+  const std::vector<int32_t> vertex_of = RankVertices();
+  DropUnwalkedEdges(vertex_of);
 
-  // The kept successors of a session are its first ones, in the order they
-  // came.
-  std::vector<int32_t> filled(offsets.begin(), offsets.end() - 1);
-  graph_.targets.resize(offsets.back());
+  // Counted one place ahead, so that filling moves each vertex's offset from
+  // the start of its row to the end, where the next row starts.
+  std::vector<int32_t>& offsets = graph_.offsets;
+  offsets.assign(vertices_.size() + 2, 0);
+  for (const Edge& edge : edges_) ++offsets[vertex_of[edge.waiting] + 2];
+  std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
+  graph_.targets.resize(edges_.size());
   for (const Edge& edge : edges_) {
-    int32_t& next = filled[edge.waiting];
-    if (next < offsets[edge.waiting + 1]) graph_.targets[next++] = edge.holding;
+    graph_.targets[offsets[vertex_of[edge.waiting] + 1]++] = vertex_of[edge.holding];
   }
+  offsets.pop_back();
+  edges_ = std::vector<Edge>();
 }
 
-std::vector<int32_t> CycleFinder::RootOrder() const {
-  std::vector<std::pair<int32_t, int32_t>> by_id;
-  by_id.reserve(vertices_.size());
-  for (size_t i = 0; i < vertices_.size(); ++i) {
-    by_id.push_back({vertices_[i].session_id, static_cast<int32_t>(i)});
+void CycleFinder::DropUnwalkedEdges(const std::vector<int32_t>& vertex_of) {
+  // A walk of a successor list ends at its first negative session: neither it
+  // nor what follows it is ever examined.
+  std::vector<bool> cut(vertex_of.size(), false);
+  size_t kept = 0;
+  for (const Edge& edge : edges_) {
+    if (cut[edge.waiting]) continue;
+    if (vertices_[vertex_of[edge.holding]].session_id < 0) {
+      cut[edge.waiting] = true;
+      continue;
+    }
+    edges_[kept++] = edge;
   }
-  std::sort(by_id.begin(), by_id.end());
-  std::vector<int32_t> order;
-  order.reserve(by_id.size());
-  for (const auto& entry : by_id) order.push_back(entry.second);
-  return order;
+  edges_.resize(kept);
+}
+
+std::vector<int32_t> CycleFinder::RankVertices() {
+  const std::vector<int32_t> sessions = index_.TakeSessions();
+  // The id in the high half and the number in the low half: one comparison
+  // orders by id.
+  constexpr int64_t kHalf = int64_t{1} << 32;
+  std::vector<int64_t> keys;
+  keys.reserve(sessions.size());
+  for (size_t number = 0; number < sessions.size(); ++number) {
+    keys.push_back(sessions[number] * kHalf + static_cast<int64_t>(number));
+  }
+  std::sort(keys.begin(), keys.end());
+
+  std::vector<int32_t> vertex_of(sessions.size());
+  vertices_.reserve(sessions.size());
+  for (int64_t key : keys) {
+    const auto number = static_cast<size_t>(key & (kHalf - 1));
+    vertex_of[number] = static_cast<int32_t>(vertices_.size());
+    vertices_.emplace_back(sessions[number]);
+  }
+  return vertex_of;
 }
 
 void CycleFinder::Search(int32_t vertex) {
@@ -123,15 +166,14 @@ void CycleFinder::Search(int32_t vertex) {
 void CycleFinder::RecordCycle() {
   auto cycle = std::make_unique<SessionCycle>();
   cycle->members.assign(path_, path_ + depth_);
-  cycles_by_members_.emplace(MembersKey(), cycle.get());
+  cycles_by_members_.Add(MembersKey(), cycle.get());
   cycles_.emplace_hint(cycles_.end(), cycle_count_, std::move(cycle));
   ++cycle_count_;
 }
 
 bool CycleFinder::IsKnownCycle() const {
-  const auto candidates = cycles_by_members_.equal_range(MembersKey());
-  return std::any_of(candidates.first, candidates.second, [this](const auto& candidate) {
-    return candidate.second->length() == depth_ && SameCycle(*candidate.second);
+  return cycles_by_members_.Any(MembersKey(), [this](const SessionCycle& cycle) {
+    return cycle.length() == depth_ && SameCycle(cycle);
   });
 }
 

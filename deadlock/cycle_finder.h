@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "deadlock/strong_components.h"
@@ -14,9 +13,11 @@ namespace dovin {
 // A session of the wait-for graph. Its successors are its row of the
 // finder's compact graph.
 struct SessionVertex {
+  explicit SessionVertex(int32_t id) : session_id(id) {}
+
   int32_t session_id;
   // A search never leaves its root's component: nothing outside leads back.
-  int32_t component;
+  int32_t component = -1;
   // The root whose search reached it last, so that no root has to clear the
   // whole graph.
   int32_t visited_by = -1;
@@ -37,21 +38,47 @@ class SessionIndex {
   // The number of session; the next free one when it is new.
   int32_t IndexOf(int32_t session);
 
-  // The session of each number.
-  const std::vector<int32_t>& sessions() const { return sessions_; }
+  // The session of each number, leaving the index empty.
+  std::vector<int32_t> TakeSessions();
+
+ private:
+  // The slot holding the number of session, or the free slot where it
+  // belongs.
+  int32_t* Probe(int32_t session);
+  void Grow();
+
+  std::vector<int32_t> slots_;  // session numbers; -1 free
+  std::vector<int32_t> sessions_;
+};
+
+// Recorded cycles by a key of their members, in one open-addressing array.
+// Keys may repeat: a cycle and its rotation share one, and keys may collide.
+class CycleIndex {
+ public:
+  void Add(uint64_t key, const SessionCycle* cycle);
+
+  // Whether same holds for some cycle added under key.
+  template <typename Predicate>
+  bool Any(uint64_t key, Predicate same) const {
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = key & mask; slots_[at].cycle != nullptr; at = (at + 1) & mask) {
+      if (slots_[at].key == key && same(*slots_[at].cycle)) return true;
+    }
+    return false;
+  }
 
  private:
   struct Slot {
-    int32_t session;
-    int32_t index;  // -1 while free
+    uint64_t key;
+    const SessionCycle* cycle;  // nullptr while free
   };
 
-  // The slot holding session, or the free slot where it belongs.
-  Slot* Probe(int32_t session);
+  void Place(const Slot& slot);
   void Grow();
 
   std::vector<Slot> slots_;
-  std::vector<int32_t> sessions_;
+  size_t count_ = 0;
 };
 
 // The wait-for graph of sessions and its cycles, as a depth-first search from
@@ -84,10 +111,13 @@ class CycleFinder {
     int32_t holding;
   };
 
+  // The vertices and their successors, from the index and the edges, which
+  // are given up, so that their memory serves the search.
   void BuildGraph();
-  // Session numbers in ascending signed order of their ids.
-  std::vector<int32_t> RootOrder() const;
-  // Searches from vertex, by its session number.
+  // Numbers the vertices in ascending signed order of their session ids,
+  // the order of the roots; the vertex of each session number.
+  std::vector<int32_t> RankVertices();
+  void DropUnwalkedEdges(const std::vector<int32_t>& vertex_of);
   void Search(int32_t vertex);
   void RecordCycle();
   bool IsKnownCycle() const;
@@ -97,17 +127,16 @@ class CycleFinder {
   uint64_t MembersKey() const;
 
   std::map<int32_t, std::unique_ptr<SessionCycle>> cycles_;
-  int32_t root_ = 0;  // session number of the root
+  int32_t root_ = 0;  // vertex of the root
   int32_t depth_ = 0;
   int32_t cycle_count_ = 0;
   SessionIndex index_;
   std::vector<Edge> edges_;  // in the order they came
-  CompactGraph graph_;
-  std::vector<SessionVertex> vertices_;  // by session number
+  std::vector<SessionVertex> vertices_;
+  CompactGraph graph_;  // of the vertices
   int32_t root_component_ = -1;
-  // Recorded cycles by the key of their members; only these can be the same
-  // cycle as a path with that key.
-  std::unordered_multimap<uint64_t, const SessionCycle*> cycles_by_members_;
+  // Only a cycle under the path's key can be the same cycle as the path.
+  CycleIndex cycles_by_members_;
   // Last, so that a write past it leaves the object, where checkers see it.
   int32_t path_[kPathCapacity] = {};
 };

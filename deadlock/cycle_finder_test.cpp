@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -163,6 +165,32 @@ TEST(CycleFinderEquivalence, SmallRandomGraphsGiveTheLiteralSearchsCycles) {
         edges.push_back({waiting, random() % 6 == 0 ? waiting : session(random)});
       }
     }
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ExpectSameAsLiteral(edges);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(CycleFinderEquivalence, GraphsOfFarApartIdsGiveTheLiteralSearchsCycles) {
+  // Ids from both ends of the range and hundreds of sessions: the order of
+  // roots, the numbering of sessions and the index of cycles all grow.
+  std::mt19937 random(1016);
+  std::vector<int32_t> pool = {INT32_MIN, INT32_MIN + 1, -65536, -1, 0, 1, 65536, INT32_MAX - 1,
+                               INT32_MAX};
+  while (pool.size() < 300) pool.push_back(static_cast<int32_t>(random() % INT32_MAX));
+  for (int trial = 0; trial < 60; ++trial) {
+    const size_t sessions = std::uniform_int_distribution<size_t>(20, pool.size())(random);
+    std::shuffle(pool.begin(), pool.end(), random);
+    std::uniform_int_distribution<size_t> session(0, sessions - 1);
+    Edges edges;
+    // Mostly pairs and triangles, so that many cycles are recorded.
+    for (size_t i = 0; i + 2 < sessions; i += 3) {
+      edges.push_back({pool[i], pool[i + 1]});
+      edges.push_back({pool[i + 1], random() % 2 ? pool[i] : pool[i + 2]});
+      edges.push_back({pool[i + 2], pool[i]});
+    }
+    for (size_t e = 0; e < sessions / 4; ++e) edges.push_back({pool[session(random)], pool[session(random)]});
+    std::shuffle(edges.begin(), edges.end(), random);
     SCOPED_TRACE("trial " + std::to_string(trial));
     ExpectSameAsLiteral(edges);
     if (HasFatalFailure()) return;

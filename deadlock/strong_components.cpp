@@ -1,64 +1,67 @@
 #include "deadlock/strong_components.h"
 
-#include <algorithm>
-
 namespace dovin {
 
+// One number per node serves as its discovery index while its component is
+// open and as its component's label after: labels count down from the node
+// count and always exceed the indices still open, so a closed node never
+// lowers an open one.
 std::vector<int32_t> StrongComponents(const CompactGraph& graph) {
   const int32_t count = graph.size();
-  std::vector<int32_t> component(count, -1);
-  std::vector<int32_t> order(count, -1);  // discovery order; -1 not yet reached
-  std::vector<int32_t> low(count, 0);
-  std::vector<bool> pending(count, false);
-  std::vector<int32_t> open;  // nodes whose component is not yet closed
+  std::vector<int32_t> number(count, 0);  // 0 not yet reached
+  std::vector<int32_t> open;  // reached, not a component's root, not yet closed
 
   struct Frame {
     int32_t node;
     int32_t next;  // position in targets of the next successor to examine
+    bool root;     // reaches no node discovered before it
   };
   std::vector<Frame> frames;
-  int32_t discovered = 0;
-  int32_t components = 0;
+  int32_t index = 1;
+  int32_t label = count;
 
   auto enter = [&](int32_t node) {
-    order[node] = low[node] = discovered++;
-    open.push_back(node);
-    pending[node] = true;
-    frames.push_back({node, graph.offsets[node]});
+    number[node] = index++;
+    frames.push_back({node, graph.offsets[node], true});
+  };
+  auto reach = [&](Frame* frame, int32_t reached) {
+    if (number[reached] < number[frame->node]) {
+      number[frame->node] = number[reached];
+      frame->root = false;
+    }
   };
 
   for (int32_t start = 0; start < count; ++start) {
-    if (order[start] != -1) continue;
+    if (number[start] != 0) continue;
     enter(start);
     while (!frames.empty()) {
-      const int32_t node = frames.back().node;
-      if (frames.back().next < graph.offsets[node + 1]) {
-        const int32_t next = graph.targets[frames.back().next++];
-        if (order[next] == -1) {
+      Frame* frame = &frames.back();
+      if (frame->next < graph.offsets[frame->node + 1]) {
+        const int32_t next = graph.targets[frame->next++];
+        if (number[next] == 0) {
           enter(next);
-        } else if (pending[next]) {
-          low[node] = std::min(low[node], order[next]);
+        } else {
+          reach(frame, next);
         }
         continue;
       }
-      if (low[node] == order[node]) {
-        int32_t member;
-        do {
-          member = open.back();
-          open.pop_back();
-          pending[member] = false;
-          component[member] = components;
-        } while (member != node);
-        ++components;
-      }
+      const Frame done = *frame;
       frames.pop_back();
-      if (!frames.empty()) {
-        const int32_t parent = frames.back().node;
-        low[parent] = std::min(low[parent], low[node]);
+      if (done.root) {
+        --index;
+        while (!open.empty() && number[done.node] <= number[open.back()]) {
+          number[open.back()] = label;
+          open.pop_back();
+          --index;
+        }
+        number[done.node] = label--;
+      } else {
+        open.push_back(done.node);
       }
+      if (!frames.empty()) reach(&frames.back(), done.node);
     }
   }
-  return component;
+  return number;
 }
 
 }  // namespace dovin
