@@ -1,6 +1,7 @@
 #ifndef DOVIN_DEADLOCK_CYCLE_FINDER_H_
 #define DOVIN_DEADLOCK_CYCLE_FINDER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -132,7 +133,7 @@ class CycleFinder {
   int32_t cycle_count_ = 0;
   SessionIndex index_;
   std::vector<Edge> edges_;  // in the order they came
-  std::vector<SessionVertex> vertices_;
+  std::vector<SessionVertex> vertices_;  // in ascending session id order
   CompactGraph graph_;  // of the vertices
   int32_t root_component_ = -1;
   // Only a cycle under the path's key can be the same cycle as the path.
