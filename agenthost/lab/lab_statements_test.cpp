@@ -259,7 +259,7 @@ TEST_F(LabStatementsTest, SessionQueriesBindTheSessionId) {
   ASSERT_EQ(detail.rows.size(), 1u);
   EXPECT_EQ(detail.rows[0],
             (std::vector<std::string>{
-                "41", "2905", "26051", "APP_ORDER", "appsrv01", "JDBC Thin Client",
+                "41", "2905", "26051", "APP_ORDER", "appsrv01", "order-service",
                 "UPDATE app_order.orders SET status = 'SETTLED' WHERE order_id = :1", "ACTIVE",
                 "dbhost01", "10.20.30.41"}));
 

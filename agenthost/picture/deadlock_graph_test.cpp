@@ -16,11 +16,11 @@ namespace {
 
 RecordSet TwoCycles() {
   return DeadlockReport({
-      {1, 41, 2905, "APP_ORDER", "JDBC Thin Client", "update orders set state = 2"},
-      {1, 57, 3318, "APP_ORDER", "JDBC Thin Client", "update order_items set qty = 1"},
+      {1, 41, 2905, "APP_ORDER", "order-service", "update orders set state = 2"},
+      {1, 57, 3318, "APP_ORDER", "order-service", "update order_items set qty = 1"},
       {1, 63, 1142, "APP_PAY", Gbk(u8"支付对账"), "update payments set done = 1"},
       {2, 63, 1142, "APP_PAY", Gbk(u8"支付对账"), "update payments set done = 1"},
-      {2, 41, 2905, "APP_ORDER", "JDBC Thin Client", "update orders set state = 2"},
+      {2, 41, 2905, "APP_ORDER", "order-service", "update orders set state = 2"},
   });
 }
 
@@ -167,7 +167,7 @@ TEST(DeadlockGraphTest, SvgIsWellFormedAndShowsEverySession) {
                          "session it waits for."));
   for (const char* text :
        {"cycle 1, session 1 of 3", "sid 41, serial# 2905", "username: APP_ORDER",
-        "program: JDBC Thin Client", "sql_text: update orders set state = 2",
+        "program: order-service", "sql_text: update orders set state = 2",
         "cycle 2, session 1 of 2", "sid 63, serial# 1142", u8"program: 支付对账"}) {
     EXPECT_TRUE(svg.Shows(text)) << text;
   }

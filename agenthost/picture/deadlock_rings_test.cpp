@@ -16,11 +16,11 @@ std::vector<int32_t> Sids(const DeadlockRing& ring) {
 TEST(DeadlockRingsTest, ReadsEachCycleInRowOrder) {
   // Session 41 is in both cycles, as the cycle search reports it.
   const RecordSet reply = DeadlockReport({
-      {1, 41, 2905, "APP_ORDER", "JDBC Thin Client", "update orders set state = 2"},
-      {1, 57, 3318, "APP_ORDER", "JDBC Thin Client", "update order_items set qty = 1"},
+      {1, 41, 2905, "APP_ORDER", "order-service", "update orders set state = 2"},
+      {1, 57, 3318, "APP_ORDER", "order-service", "update order_items set qty = 1"},
       {1, 63, 1142, "APP_PAY", Gbk(u8"支付对账"), "update payments set done = 1"},
       {2, 63, 1142, "APP_PAY", Gbk(u8"支付对账"), "update payments set done = 1"},
-      {2, 41, 2905, "APP_ORDER", "JDBC Thin Client", "update orders set state = 2"},
+      {2, 41, 2905, "APP_ORDER", "order-service", "update orders set state = 2"},
   });
   std::vector<DeadlockRing> rings;
   std::string error;
