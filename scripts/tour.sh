@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target dovin_oracle10 agenthost
+cmake --build --preset default -j "$(nproc)"
 exec agenthost/tour.sh build/default
