@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the plug-in and the agent host, then tours the bundled lab instance.
+# Builds everything, then tours the bundled lab instance with the agent host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
