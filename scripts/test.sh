@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the project and runs every test: the whole suite under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the concurrency tests under ThreadSanitizer,
-# each fuzzer for a bounded time, the integration tests under valgrind's
+# Installs what is missing, builds the project and runs every test: the whole
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency
+# tests under ThreadSanitizer, each fuzzer for a bounded time, the integration tests under valgrind's
 # memcheck, and last the whole suite in the ordinary build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 jobs=$(nproc)
 
 run() {
