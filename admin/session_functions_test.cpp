@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
+#include "testing/pending_error.h"
 #include "testing/table_reader.h"
 #include "testing/test_data_source.h"
 
@@ -61,7 +61,7 @@ TEST_P(KillTest, RepliesAndGivesEverythingBack) {
   testing::TableReader request(testing::RequestTable(c.request));
   testing::MemoryWriter reply;
 
-  errno = 0;
+  testing::SetPendingSystemError(0);
   EXPECT_EQ(c.function(&context, &request, &reply), c.result);
 
   EXPECT_EQ(reply.calls(), c.reply);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -14,6 +13,7 @@
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
+#include "testing/pending_error.h"
 #include "testing/table_reader.h"
 #include "testing/test_data_source.h"
 
@@ -164,7 +164,7 @@ TEST_P(DeadlockReportTest, RepliesAndGivesEverythingBack) {
   testing::MemoryWriter reply;
   if (c.setup) c.setup(context, reply);
 
-  errno = 0;
+  testing::SetPendingSystemError(0);
   EXPECT_EQ(mf_GetDLSession(&context, &request, &reply), c.result);
 
   EXPECT_EQ(reply.calls(), c.reply);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -12,6 +11,7 @@
 #include "queries/monitor_queries.h"
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
+#include "testing/pending_error.h"
 #include "testing/table_reader.h"
 #include "testing/test_data_source.h"
 
@@ -47,7 +47,7 @@ class CatalogQueryTest : public ::testing::Test {
 
   int32_t Run(const std::vector<Param>& params, int entry) {
     testing::TableReader request(testing::RequestTable(params));
-    errno = 0;
+    testing::SetPendingSystemError(0);
     return RunCatalogQuery(&context, &request, &reply, entry);
   }
 
@@ -133,7 +133,7 @@ TEST_P(CatalogQueryFailureTest, PacksTheErrorReplyAndGivesEverythingBack) {
   testing::TableReader request(testing::RequestTable(c.request));
   testing::MemoryWriter reply;
 
-  errno = 0;
+  testing::SetPendingSystemError(0);
   EXPECT_EQ(RunCatalogQuery(&context, &request, &reply, 4), -1);
 
   EXPECT_EQ(reply.calls(), c.reply);
@@ -186,7 +186,7 @@ TEST_F(CatalogQueryTest, FillsAnyWriterItIsGiven) {
   RecordWriter* temporary = context.pack.CreateWriter(2);
   testing::TableReader request(testing::RequestTable({}));
 
-  errno = 0;
+  testing::SetPendingSystemError(0);
   EXPECT_EQ(RunCatalogQuery(&context, &request, temporary, kWaitersQuery), 0);
 
   const testing::MemoryWriter& written = *context.pack.writers.front();

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,6 +12,7 @@
 #include "testing/gbk.h"
 #include "testing/ledger.h"
 #include "testing/memory_writer.h"
+#include "testing/pending_error.h"
 #include "testing/scripted_database.h"
 
 namespace dovin {
@@ -22,14 +21,12 @@ namespace {
 using testing::Gbk;
 using Calls = std::vector<std::string>;
 
-std::string SystemText(int code) { return std::strerror(code); }
-
 TEST(PackErrorReply, ResetsTheWriterAndPacksOneRow) {
   testing::MemoryWriter writer;
   writer.AddField("old", 'S', 10, 0);
   writer.AddString("row");
 
-  errno = 0;
+  testing::SetPendingSystemError(0);
   EXPECT_EQ(PackErrorReply(&writer, "0123456789", "checked", 42), -1);
 
   const Calls expected = {"AddField(old,S,10,0)",
@@ -48,7 +45,7 @@ TEST(PackErrorReply, ResetsTheWriterAndPacksOneRow) {
 
 TEST(PackErrorReply, WithoutAnyTextPacksEmptyErrorText) {
   testing::MemoryWriter writer;
-  errno = 0;
+  testing::SetPendingSystemError(0);
   PackErrorReply(&writer, nullptr, nullptr, -1);
   EXPECT_EQ(writer.calls(), testing::GeneralErrorReply(""));
 }
@@ -56,7 +53,7 @@ TEST(PackErrorReply, WithoutAnyTextPacksEmptyErrorText) {
 TEST(PackErrorReply, CutsTheCallersTextAt255Bytes) {
   testing::MemoryWriter writer;
   const std::string text = std::string(254, 'x') + Gbk(u8"中文");
-  errno = 0;
+  testing::SetPendingSystemError(0);
   PackErrorReply(&writer, text.c_str(), nullptr, -1);
   EXPECT_EQ(writer.calls(), testing::GeneralErrorReply(std::string(254, 'x')));
 }
@@ -76,13 +73,16 @@ TEST_P(PendingErrorTest, SystemCodeAndMessageTakeTheLead) {
   const PendingCase& c = GetParam();
   testing::MemoryWriter writer;
   writer.OnCall([&](const std::string&) {
-    if (writer.calls().size() == c.raised_by_call) errno = EACCES;
+    if (writer.calls().size() == c.raised_by_call) {
+      testing::SetPendingSystemError(testing::kSampleSystemError);
+    }
   });
 
-  errno = c.raised_by_call == 0 ? EACCES : 0;
+  testing::SetPendingSystemError(c.raised_by_call == 0 ? testing::kSampleSystemError : 0);
   EXPECT_EQ(PackErrorReply(&writer, "mine", nullptr, -1), -1);
 
-  EXPECT_EQ(writer.calls(), testing::GeneralErrorReply(SystemText(EACCES) + "mine", EACCES));
+  const int code = testing::kSampleSystemError;
+  EXPECT_EQ(writer.calls(), testing::GeneralErrorReply(testing::SystemMessage(code) + "mine", code));
 }
 
 INSTANTIATE_TEST_SUITE_P(Raised, PendingErrorTest,
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Raised, PendingErrorTest,
 TEST(ConnectionUnavailable, NamesTheDataSource) {
   for (const std::string name : {"ora1", ""}) {
     testing::MemoryWriter writer;
-    errno = 0;
+    testing::SetPendingSystemError(0);
     EXPECT_EQ(PackConnectionUnavailable(&writer, name.c_str()), -1);
     EXPECT_EQ(writer.calls(),
               testing::GeneralErrorReply(Gbk(u8"系统忙(数据库连接[") + name + Gbk(u8"]无法获取)")))
@@ -105,7 +105,7 @@ TEST(ConnectionUnavailable, NamesTheDataSource) {
 TEST(ConnectionUnavailable, LongNameIsCutWithinTheBound) {
   testing::MemoryWriter writer;
   const std::string name(300, 'n');
-  errno = 0;
+  testing::SetPendingSystemError(0);
   PackConnectionUnavailable(&writer, name.c_str());
   const std::string head = Gbk(u8"系统忙(数据库连接[");
   EXPECT_EQ(writer.calls(), testing::GeneralErrorReply(head + std::string(255 - head.size(), 'n')));
@@ -129,7 +129,7 @@ TEST_P(StatementFailedTest, CarriesTheConnectionsErrorText) {
   testing::ScriptedConnection connection(&database, &ledger);
   testing::MemoryWriter writer;
 
-  errno = 0;
+  testing::SetPendingSystemError(0);
   EXPECT_EQ(PackStatementFailed(&writer, &connection), -1);
 
   EXPECT_EQ(writer.calls(),

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -14,6 +13,7 @@
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
+#include "testing/pending_error.h"
 #include "testing/table_reader.h"
 #include "testing/test_data_source.h"
 
@@ -47,7 +47,7 @@ class QueryFunctionTest : public ::testing::Test {
   int32_t Call(AgentFunction function, const std::vector<Param>& params,
                testing::MemoryWriter* reply) {
     testing::TableReader request(testing::RequestTable(params));
-    errno = 0;
+    testing::SetPendingSystemError(0);
     return function(&context, &request, reply);
   }
 
@@ -171,7 +171,7 @@ TEST_P(TopSqlFailureTest, StopsAtTheFirstFailure) {
   testing::TableReader request(testing::RequestTable({{"data_source", "ora1"}}));
   testing::MemoryWriter reply;
 
-  errno = 0;
+  testing::SetPendingSystemError(0);
   EXPECT_EQ(mf_GetTopSqlInfo(&context, &request, &reply), -1);
 
   EXPECT_EQ(reply.calls(), c.reply);
@@ -258,7 +258,7 @@ TEST_P(InfoCustFailureTest, PacksTheErrorReplyAndGivesEverythingBack) {
   testing::TableReader request(testing::RequestTable(c.request));
   testing::MemoryWriter reply;
 
-  errno = 0;
+  testing::SetPendingSystemError(0);
   EXPECT_EQ(mf_GetInfoCust(&context, &request, &reply), -1);
 
   EXPECT_EQ(reply.calls(), c.reply);

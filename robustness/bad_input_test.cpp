@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -14,6 +13,7 @@
 #include "robustness/registered_functions.h"
 #include "testing/expected_replies.h"
 #include "testing/gbk.h"
+#include "testing/pending_error.h"
 #include "testing/stdout_capture.h"
 #include "testing/test_data_source.h"
 
@@ -259,7 +259,7 @@ TEST_P(BadInputTest, EveryRequestGetsABoundedReplyAndGivesEverythingBack) {
       int32_t result;
       {
         testing::StdoutCapture out;  // failed forwarded calls print their record
-        errno = 0;
+        testing::SetPendingSystemError(0);
         result = info.entry_point(&host, &request, &reply);
       }
 

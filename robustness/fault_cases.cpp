@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <memory>
 
 #include "robustness/registered_functions.h"
 #include "testing/expected_replies.h"
 #include "testing/gbk.h"
+#include "testing/pending_error.h"
 #include "testing/stdout_capture.h"
 #include "testing/test_data_source.h"
 
@@ -236,7 +236,7 @@ void ExpectFaultHandled(const FaultCase& c, BusinessLogOffered offered) {
   int32_t result;
   {
     testing::StdoutCapture out;
-    errno = 0;  // the host's rule before every call
+    testing::SetPendingSystemError(0);  // the host's rule before every call
     result = function(&host, &request, &reply);
     printed = out.Text();
   }

@@ -5,7 +5,7 @@
 
 namespace dovin::testing {
 
-// The GBK bytes of a UTF-8 text, converted at run time with iconv, so that an
+// The GBK bytes of a UTF-8 text, converted at run time by the system, so that an
 // expectation never depends on how the compiler encodes the library's texts.
 std::string Gbk(const std::string& utf8);
 
