@@ -2,7 +2,8 @@
 # Installs what is missing, builds the project and runs every test: the whole
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency
 # tests under ThreadSanitizer, each fuzzer for a bounded time, the integration tests under valgrind's
-# memcheck, and last the whole suite in the ordinary build.
+# memcheck, the Windows DLL and its tests under Wine, and last the whole suite
+# in the ordinary build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -23,6 +24,9 @@ ctest --preset tsan -j "$jobs"
 
 run fuzz
 ctest --preset fuzz -j "$jobs"
+
+run windows
+ctest --preset windows -j "$jobs"
 
 run default
 ctest --preset valgrind

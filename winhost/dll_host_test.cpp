@@ -14,6 +14,7 @@
 
 #include "host/plugin_abi.h"
 #include "host/plugin_environment.h"
+#include "robustness/fault_host.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
 #include "testing/memory_writer.h"
@@ -238,6 +239,21 @@ TEST_F(LoadedDll, CutAt255BytesKeepsWholeCharacters) {
     EXPECT_EQ(row[1], head + lead + Repeat(zhong, whole));
     EXPECT_LE(row[1]->size(), 255u);
   }
+}
+
+// The report packs the waiters into a writer of the host's, whose Buffer()
+// comes from this program's malloc and goes back through the DLL's free.
+TEST_F(LoadedDll, DeadlockReportGivesBackTheHostsBuffer) {
+  dovin::testing::FakeCallContext host;
+  dovin::robustness::MakeHealthy(&host);
+  dovin::testing::TableReader request(dovin::testing::RequestTable({}));
+  dovin::testing::MemoryWriter reply;
+  SetLastError(0);
+  EXPECT_EQ(Function(16)(&host, &request, &reply), 0);
+  EXPECT_TRUE(host.ledger.Balanced());
+  ASSERT_EQ(host.pack.writers.size(), 1u);
+  ASSERT_EQ(reply.tables().size(), 1u);
+  EXPECT_EQ(reply.tables()[0].rows.size(), 4u);  // two deadlocks of two sessions
 }
 
 }  // namespace
