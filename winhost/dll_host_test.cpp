@@ -19,6 +19,7 @@
 #include "testing/gbk.h"
 #include "testing/memory_writer.h"
 #include "testing/table_reader.h"
+#include "testing/test_data_source.h"
 
 namespace {
 
@@ -246,7 +247,9 @@ TEST_F(LoadedDll, CutAt255BytesKeepsWholeCharacters) {
 TEST_F(LoadedDll, DeadlockReportGivesBackTheHostsBuffer) {
   dovin::testing::FakeCallContext host;
   dovin::robustness::MakeHealthy(&host);
-  dovin::testing::TableReader request(dovin::testing::RequestTable({}));
+  // The DLL's default data source is the environment's, which this host lacks.
+  dovin::testing::TableReader request(dovin::testing::RequestTable(
+      {{"data_source", dovin::testing::kTestDefaultDataSource}}));
   dovin::testing::MemoryWriter reply;
   SetLastError(0);
   EXPECT_EQ(Function(16)(&host, &request, &reply), 0);
