@@ -1,0 +1,65 @@
+#include "agenthost/serve/serve_command.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "agenthost/serve/http_server.h"
+#include "agenthost/serve/serve_host.h"
+#include "agenthost/serve/serve_options.h"
+
+namespace agenthost {
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadInput = 2;
+
+int Fail(int status, const std::string& message) {
+  std::cerr << "agenthost: " << message << '\n';
+  return status;
+}
+
+}  // namespace
+
+int RunServe(int argc, char** argv) {
+  ServeOptions options;
+  std::string error;
+  if (!ParseServeOptions(argc, argv, &options, &error)) return Fail(kBadInput, error);
+  if (options.help) {
+    std::cout << kServeUsage;
+    return 0;
+  }
+  // Blocked before any thread starts, so that every thread inherits the mask
+  // and only the watcher below takes the signals.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  std::unique_ptr<ServeHost> host = ServeHost::Start(options.config, options.library, &error);
+  if (host == nullptr) return Fail(kBadInput, error);
+  {
+    HttpServer server(host.get(), options.threads);
+    if (!server.Bind(options.host, options.port, &error)) return Fail(kFailed, error);
+    std::thread watcher([&server, &stop_signals] {
+      int signal = 0;
+      sigwait(&stop_signals, &signal);
+      server.Stop();
+    });
+    std::cout << "agenthost serve: " << host->plugin().functions().size()
+              << " functions of " << host->plugin().path() << "\nopen " << server.StartUrl()
+              << std::endl;
+    const bool served = server.Run();
+    if (!served) kill(getpid(), SIGTERM);  // lets the watcher go
+    watcher.join();
+    if (!served) return Fail(kFailed, "the server stopped unexpectedly");
+  }
+  std::cout << "agenthost serve: stopped" << std::endl;
+  return 0;
+}
+
+}  // namespace agenthost

@@ -1,0 +1,66 @@
+#include "agenthost/serve/serve_host.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "agenthost/gbk_text.h"
+
+namespace agenthost {
+namespace {
+
+// The same defaults as the other commands: the bundled lab and the plug-in
+// beside the executable.
+std::string ExecutableFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return ".";
+  path.resize(n);
+  return path.substr(0, path.rfind('/'));
+}
+
+std::string BundledLabPath() {
+  const char* lab = std::getenv("AGENTHOST_LAB");
+  return lab && *lab ? lab : ExecutableFolder() + "/agentsvr-lab.db";
+}
+
+}  // namespace
+
+std::unique_ptr<ServeHost> ServeHost::Start(const std::string& config_path,
+                                            const std::string& library_path,
+                                            std::string* error) {
+  std::unique_ptr<ServeHost> host(new ServeHost);
+  if (config_path.empty()) {
+    host->config_ = Configuration::Bundled(BundledLabPath());
+  } else if (!Configuration::Load(config_path, &host->config_, error)) {
+    return nullptr;
+  }
+  // Every data source is opened before the plug-in is loaded, so that a bad
+  // one stops the server before it serves anything.
+  if (!host->data_sources_.Open(host->config_, error)) return nullptr;
+  host->sub_service_ =
+      std::make_unique<SubService>(host->config_.sub_service(), &host->data_sources_);
+  host->environment_ = std::make_unique<ConfigEnvironment>(host->config_);
+  host->plugin_ = PluginLibrary::Load(
+      library_path.empty() ? ExecutableFolder() + "/libdovin_oracle10.so" : library_path,
+      host->environment_.get(), error);
+  if (host->plugin_ == nullptr) return nullptr;
+  return host;
+}
+
+// The plug-in stops and unloads before the data sources it was served close.
+ServeHost::~ServeHost() { plugin_.reset(); }
+
+CallOutcome ServeHost::Call(const AgentFunctionEntry& function, const RecordSet& request) {
+  const HostServices services{&data_sources_, sub_service_.get(), config_.business_log()};
+  const auto start = std::chrono::steady_clock::now();
+  CallOutcome outcome = RunCall(*plugin_, function, services, request);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  stats_.Record(function.info.function_id,
+                function.info.caption ? GbkToUtf8(function.info.caption, true) : "",
+                outcome.result, outcome.ledger.Balanced(), seconds.count());
+  return outcome;
+}
+
+}  // namespace agenthost

@@ -1,0 +1,105 @@
+#include "agenthost/serve/serve_options.h"
+
+
+#include "agenthost/integer_text.h"
+
+namespace agenthost {
+namespace {
+
+// The options that take a value, of every command: their values are no
+// command words.
+bool TakesValue(const std::string& name) {
+  return name == "--config" || name == "--library" || name == "--svg" || name == "--dot" ||
+         name == "--listen" || name == "--threads";
+}
+
+bool ParseListen(const std::string& text, ServeOptions* options, std::string* error) {
+  const size_t colon = text.rfind(':');
+  std::string host = colon == std::string::npos ? "" : text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  int32_t port;
+  if (host.empty() || !ParseInt32(text.substr(colon + 1), &port) || port < 0 || port > 65535) {
+    *error = "--listen needs ADDRESS:PORT with a port from 0 to 65535, not '" + text + "'";
+    return false;
+  }
+  options->host = host;
+  options->port = port;
+  return true;
+}
+
+}  // namespace
+
+const char kServeUsage[] =
+    "usage: agenthost [options] serve [--listen ADDRESS:PORT] [--threads N]\n"
+    "\n"
+    "Loads the plug-in once and serves the web console, the JSON API under /api\n"
+    "and Prometheus metrics under /metrics until SIGINT or SIGTERM. It prints\n"
+    "one URL with the access token; open it in a browser.\n"
+    "\n"
+    "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8610; port 0\n"
+    "                         picks a free one)\n"
+    "  --threads N            threads that serve requests (default 16, 1 to 256)\n"
+    "  --config FILE, --library PATH  as for call\n";
+
+bool IsServeCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.rfind("--", 0) != 0) return word == "serve";
+    if (word.find('=') == std::string::npos && TakesValue(word)) ++i;
+  }
+  return false;
+}
+
+bool ParseServeOptions(int argc, char** argv, ServeOptions* options, std::string* error) {
+  bool seen_command = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.rfind("--", 0) != 0) {
+      if (word != "serve" || seen_command) {
+        *error = "serve takes no operand '" + word + "'";
+        return false;
+      }
+      seen_command = true;
+      continue;
+    }
+    if (word == "--help") {
+      options->help = true;
+      continue;
+    }
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    if (name != "--config" && name != "--library" && name != "--listen" && name != "--threads") {
+      *error = "unknown option " + word + " for serve";
+      return false;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    }
+    if (value.empty()) {
+      *error = name + " needs a value";
+      return false;
+    }
+    if (name == "--config") {
+      options->config = value;
+    } else if (name == "--library") {
+      options->library = value;
+    } else if (name == "--listen") {
+      if (!ParseListen(value, options, error)) return false;
+    } else {
+      int32_t threads;
+      if (!ParseInt32(value, &threads) || threads < 1 || threads > 256) {
+        *error = "--threads needs a number from 1 to 256, not '" + value + "'";
+        return false;
+      }
+      options->threads = threads;
+    }
+  }
+  return true;
+}
+
+}  // namespace agenthost
