@@ -1,6 +1,7 @@
 #include "agenthost/serve/serve_command.h"
 
 #include <pthread.h>
+#include <unistd.h>
 #include <signal.h>
 
 #include <cstdio>
