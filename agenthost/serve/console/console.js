@@ -198,7 +198,7 @@ async function loadSessions(clearStatus = true) {
     renderReply(target, reply, (row, names) => {
       const sid = Number(field(row, names, 'sid'));
       if (!Number.isInteger(sid)) return null;
-      return element('button', {type: 'button', class: 'end-session', onclick: () =>
+      return element('button', {type: 'button', class: 'end-session', 'data-sid': sid, onclick: () =>
           endSession(status, 1018, {session_id: sid}, 'session ' + sid, loadSessions)},
                      'End session');
     });
@@ -219,7 +219,7 @@ async function loadDeadlock(clearStatus = true) {
       const sid = field(row, names, 'sid');
       const serial = field(row, names, 'serial#');
       if (!Number.isInteger(sid) || !Number.isInteger(serial)) return null;
-      return element('button', {type: 'button', class: 'end-session', onclick: () =>
+      return element('button', {type: 'button', class: 'end-session', 'data-sid': sid, onclick: () =>
           endSession(status, 1017, {sid: sid, 'serial#': serial},
                      'session ' + sid + ',' + serial, loadDeadlock)}, 'End session');
     });

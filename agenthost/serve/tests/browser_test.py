@@ -1,6 +1,7 @@
 """The web console in headless Chromium: open it with the token URL, call
 1011 and see its rows, open the deadlock view and see the three sessions in
-the picture, end one with the button and see "no deadlock".
+the picture, end one with the button and see "no deadlock"; end another
+from the session view.
 Usage: browser_test.py AGENTHOST PLUGIN [SCREENSHOT.png]"""
 
 import os
@@ -70,7 +71,8 @@ def main(agenthost, plugin, screenshot=None):
             if screenshot:
                 driver.save_screenshot(screenshot)
 
-            driver.find_elements(By.CSS_SELECTOR, "#deadlock-reply button.end-session")[1].click()
+            driver.find_element(By.CSS_SELECTOR,
+                                '#deadlock-reply button.end-session[data-sid="57"]').click()
             alert = WebDriverWait(driver, 10).until(EC.alert_is_present())
             if "57,3318" not in alert.text:
                 raise AssertionError("the confirmation names another session: " + alert.text)
@@ -78,13 +80,23 @@ def main(agenthost, plugin, screenshot=None):
             wait_text(driver, "#deadlock-summary", "no deadlock")
             wait_text(driver, "#deadlock-status", "session 57,3318: 0")
             wait_text(driver, "#deadlock-picture", "No deadlock")
+
+            # The session view ends a session by its id alone.
+            driver.find_element(By.ID, "show-sessions").click()
+            wait_text(driver, "#sessions-reply", "18 rows")
+            driver.find_element(By.CSS_SELECTOR,
+                                '#sessions-reply button.end-session[data-sid="63"]').click()
+            alert = WebDriverWait(driver, 10).until(EC.alert_is_present())
+            alert.accept()
+            wait_text(driver, "#sessions-status", "session 63: 0")
+            wait_text(driver, "#sessions-reply", "17 rows")
         finally:
             if driver is not None:
                 driver.quit()
             status = serve.stop()
         if status != 0:
             raise AssertionError(f"agenthost serve exited {status}")
-    print("the console called 1011, drew the deadlock and ended session 57")
+    print("the console called 1011, drew the deadlock, ended session 57 and one more")
     return 0
 
 
