@@ -1,7 +1,5 @@
 #include "agenthost/serve/api_routes.h"
 
-#include <map>
-
 #include "agenthost/gbk_text.h"
 #include "agenthost/json_printer.h"
 #include "agenthost/picture/deadlock_graph.h"
@@ -13,6 +11,7 @@ namespace {
 
 constexpr int32_t kActionList = 1000;
 constexpr int32_t kDeadlockReport = 1016;
+// The kinds of object that the host books in a call's ledger.
 const char* const kObjectKinds[] = {"connection", "result set", "writer",
                                     "reader",     "message",    "answer"};
 
@@ -23,10 +22,6 @@ std::string Dump(const nlohmann::ordered_json& json) {
 void SendJson(httplib::Response* response, int status, const nlohmann::ordered_json& json) {
   response->status = status;
   response->set_content(Dump(json) + "\n", "application/json");
-}
-
-std::multimap<std::string, std::string> QueryOf(const httplib::Request& request) {
-  return {request.params.begin(), request.params.end()};
 }
 
 // Runs a call and sends its JSON, or 500 when the call did not give every
@@ -80,7 +75,7 @@ void Call(ServeHost* host, const httplib::Request& request, httplib::Response* r
                        "function " + std::to_string(function->info.function_id) +
                            " changes the database or runs the client's SQL: use POST");
     }
-    if (!RequestFromQuery(QueryOf(request), &parameters, &error)) {
+    if (!RequestFromQuery(request.params, &parameters, &error)) {
       return SendError(response, 400, error);
     }
   } else {
@@ -99,7 +94,7 @@ void DeadlockPicture(ServeHost* host, const httplib::Request& request,
   if (function == nullptr) return SendError(response, 404, "the plug-in has no function 1016");
   RecordSet parameters;
   std::string error;
-  if (!RequestFromQuery(QueryOf(request), &parameters, &error)) {
+  if (!RequestFromQuery(request.params, &parameters, &error)) {
     return SendError(response, 400, error);
   }
   const CallOutcome outcome = host->Call(*function, parameters);
