@@ -253,6 +253,8 @@ TEST(ServeCommandTest, BadStartsSayWhyInOneLine) {
       {{"serve", "--listen", "localhost"}, 2, "agenthost: --listen needs ADDRESS:PORT"},
       {{"serve", "--threads", "0"}, 2, "agenthost: --threads needs a number from 1 to 256"},
       {{"--config", config, "serve", "--listen", "127.0.0.1:0"}, 2, "agenthost: "},
+      {{"--library", "/nonexistent/plugin.so", "serve"}, 2,
+       "agenthost: cannot load plug-in /nonexistent/plugin.so: "},
       {{"serve", "--listen", "192.0.2.1:1"}, 1, "agenthost: cannot listen on 192.0.2.1:1"},
   };
   for (const auto& c : cases) {
