@@ -10,7 +10,8 @@ const PARAMETERS = {
   1999: ['sql', 'data_source'],
 };
 const DEFAULT_PARAMETERS = ['data_source', 'version'];
-// Replies with more fields than this show each row as a list of its own.
+// Replies with more fields than this show each row as a list of its own,
+// unless the person asks for plain tables.
 const WIDE_ROW = 8;
 
 let functions = [];
@@ -64,7 +65,7 @@ function renderDataset(dataset, extra) {
                 (dataset.rows.length === 1 ? ' row' : ' rows') +
                 (dataset.return_code ? ', return code ' + dataset.return_code : '');
   const box = element('div', {class: 'dataset'}, element('p', {class: 'summary'}, title));
-  if (names.length > WIDE_ROW) {
+  if (names.length > WIDE_ROW && document.getElementById('expand-wide').checked) {
     dataset.rows.forEach((row, index) => {
       const list = element('dl', {class: 'expanded'});
       row.forEach((value, i) => list.append(element('dt', {}, names[i]),
@@ -88,6 +89,8 @@ function renderDataset(dataset, extra) {
 }
 
 function renderReply(target, reply, extra) {
+  // Kept, so that switching the layout shows the same reply again.
+  target.lastReply = [reply, extra];
   target.replaceChildren(element('p', {class: 'summary'},
                                  'function ' + reply.function + ': result ' + reply.result));
   for (const dataset of reply.datasets) target.append(renderDataset(dataset, extra));
@@ -223,10 +226,8 @@ async function loadDeadlock(clearStatus = true) {
           endSession(status, 1017, {sid: sid, 'serial#': serial},
                      'session ' + sid + ',' + serial, loadDeadlock)}, 'End session');
     });
-    if (reply.result === 0) {
-      target.prepend(element('p', {id: 'deadlock-summary'}, rows === 0 ? 'no deadlock' :
-                             rows + ' sessions in deadlock cycles'));
-    }
+    document.getElementById('deadlock-summary').textContent = reply.result !== 0 ? '' :
+        rows === 0 ? 'no deadlock' : rows + ' sessions in deadlock cycles';
     const svg = await api('/api/deadlock.svg?data_source=' + encodeURIComponent(dataSource()));
     // Parsed as an image: nothing in it runs, and the policy allows no inline script.
     const parsed = new DOMParser().parseFromString(svg, 'image/svg+xml').documentElement;
@@ -247,6 +248,12 @@ async function start() {
   document.getElementById('refresh-deadlock').addEventListener('click', () => loadDeadlock());
   document.getElementById('add-parameter').addEventListener('click', () => addParameter());
   document.getElementById('call-form').addEventListener('submit', submitCall);
+  document.getElementById('expand-wide').addEventListener('change', () => {
+    for (const id of ['call-reply', 'sessions-reply', 'deadlock-reply']) {
+      const target = document.getElementById(id);
+      if (target.lastReply) renderReply(target, ...target.lastReply);
+    }
+  });
   document.getElementById('function').addEventListener(
       'change', (event) => selectFunction(Number(event.target.value)));
   try {

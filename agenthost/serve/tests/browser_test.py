@@ -56,6 +56,11 @@ def main(agenthost, plugin, screenshot=None):
             if len(rows) + len(expanded) != 19:
                 raise AssertionError(f"1011 shows {len(rows)} rows and {len(expanded)} lists")
             wait_text(driver, "#call-reply", "PaymentService")
+            driver.find_element(By.ID, "expand-wide").click()
+            rows = driver.find_elements(By.CSS_SELECTOR, "#call-reply table.reply tbody tr")
+            if len(rows) != 19 or driver.find_elements(By.CSS_SELECTOR, "#call-reply dl.expanded"):
+                raise AssertionError(f"as a plain table 1011 shows {len(rows)} rows")
+            driver.find_element(By.ID, "expand-wide").click()
 
             driver.find_element(By.ID, "show-deadlock").click()
             wait_text(driver, "#deadlock-summary", "3 sessions in deadlock cycles")
