@@ -33,7 +33,7 @@ constexpr int32_t kDeadlockReport = 1016;
 constexpr char kUsage[] =
     "usage: agenthost [options] list\n"
     "       agenthost [options] call FUNCTION [name=value ...]\n"
-    "       agenthost [options] lab-reset\n"
+    "       agenthost [options] lab-reset [--force]\n"
     "\n"
     "FUNCTION is a function number or caption as list shows them. A value that\n"
     "is a whole number is sent as an integer, any other as a text.\n"
@@ -46,6 +46,8 @@ constexpr char kUsage[] =
     "  --json          print JSON instead of tables\n"
     "  --svg FILE      with call 1016: draw the deadlock's cycles into FILE (SVG)\n"
     "  --dot FILE      with call 1016: write that drawing's Graphviz source to FILE\n"
+    "  --force         with lab-reset: replace also a file that is no lab (other\n"
+    "                  data, no database, damage)\n"
     "  --help          print this text\n";
 
 struct Options {
@@ -55,6 +57,7 @@ struct Options {
   std::string dot;
   bool json = false;
   bool help = false;
+  bool force = false;
   std::vector<std::string> words;  // the command and its operands
 
   bool WantsPicture() const { return !svg.empty() || !dot.empty(); }
@@ -99,6 +102,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
       }
     } else if (word == "--json") {
       options->json = true;
+    } else if (word == "--force") {
+      options->force = true;
     } else if (word == "--help") {
       options->help = true;
     } else {
@@ -254,7 +259,7 @@ int LabReset(const Options& options, const Configuration& config) {
   if (options.words.size() != 1) return Fail(kBadInput, "lab-reset takes no operands");
   for (const auto& [name, path] : config.data_sources()) {
     std::string error;
-    if (!LabDatabase::Reset(path, &error)) {
+    if (!LabDatabase::Reset(path, options.force, config.lab(), &error)) {
       return Fail(kFailed, "cannot reset lab " + path + " of data source " + name + ": " + error);
     }
     std::cout << "lab of data source " << name << " reset: " << path << '\n';
@@ -283,6 +288,7 @@ int RunCommand(int argc, char** argv) {
   if (command != "call" && options.WantsPicture()) {
     return Fail(kBadInput, "--svg and --dot belong to call 1016");
   }
+  if (command != "lab-reset" && options.force) return Fail(kBadInput, "--force belongs to lab-reset");
   // Every check comes before anything is changed (the bundled lab is made
   // only when a call opens it), so bad input leaves all as it was.
   RecordSet request;

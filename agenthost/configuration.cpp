@@ -53,6 +53,8 @@ struct ParseState {
   int lines = 0;
   std::string error;  // the first value refused, and its line
   int error_line = 0;
+  int long_line = 0;  // a line longer than the parser takes
+  int line_limit = 0;
 };
 
 // Reads lines for the parser and notes each section heading, so that a
@@ -61,6 +63,14 @@ char* ReadLine(char* line, int size, void* stream) {
   auto* state = static_cast<ParseState*>(stream);
   if (std::fgets(line, size, state->file) == nullptr) return nullptr;
   ++state->lines;
+  // The parser would read the rest of a longer line as a line of its own.
+  const size_t length = std::strlen(line);
+  if (length + 1 == static_cast<size_t>(size) && line[length - 1] != '\n' &&
+      !std::feof(state->file)) {
+    state->long_line = state->lines;
+    state->line_limit = size - 2;
+    return nullptr;
+  }
   const std::string text = Trimmed(line);
   const size_t close = text.find(']');
   if (!text.empty() && text[0] == '[' && close != std::string::npos) {
@@ -149,6 +159,11 @@ bool Configuration::Load(const std::string& path, Configuration* config, std::st
     *error = "cannot read configuration " + path + ": " + std::strerror(read_error);
     return false;
   }
+  if (state.long_line != 0) {
+    *error = path + ":" + std::to_string(state.long_line) + ": line longer than " +
+             std::to_string(state.line_limit) + " bytes";
+    return false;
+  }
   if (line != 0) {
     *error = path + ":" + std::to_string(line) + ": " +
              (line == state.error_line ? state.error : "malformed line");
@@ -188,6 +203,25 @@ bool Configuration::Interpret(std::string* error) {
     if (it != log->end() && !ParseBoolean(it->second, &business_log_)) {
       *error = "[business_log] enabled must be true or false, not '" + it->second + "'";
       return false;
+    }
+  }
+
+  if (const Section* lab = FindSection("lab")) {
+    if (const char* key = UnknownKey(*lab, {"busy_timeout_ms", "statement_timeout_ms"})) {
+      *error = std::string("unknown key '") + key + "' in [lab]";
+      return false;
+    }
+    for (const auto& [key, target] : {std::pair("busy_timeout_ms", &lab_.busy_timeout_ms),
+                                      std::pair("statement_timeout_ms", &lab_.statement_timeout_ms)}) {
+      auto it = lab->find(key);
+      int32_t value = 0;
+      if (it == lab->end()) continue;
+      if (!ParseInt32(it->second, &value) || value <= 0) {
+        *error = std::string("[lab] ") + key + " must be a positive number of milliseconds, not '" +
+                 it->second + "'";
+        return false;
+      }
+      *target = value;
     }
   }
 

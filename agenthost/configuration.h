@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "agenthost/lab/lab_settings.h"
+
 namespace agenthost {
 
 // How the host's own sub-service answers a synchronous call.
@@ -27,8 +29,10 @@ struct SubServiceSettings {
 
 // The host's configuration. The plug-in sees every section; the host reads
 // [data_sources] (data-source name = lab file, relative to the file's
-// folder), [business_log] enabled, and [sub_service] data_source, mode and
-// return_code. Section and key names are matched without regard to case,
+// folder), [business_log] enabled, [lab] busy_timeout_ms and
+// statement_timeout_ms, and [sub_service] data_source, mode and
+// return_code. A line longer than the INI parser takes is refused, never
+// split. Section and key names are matched without regard to case,
 // data-source names exactly.
 class Configuration {
  public:
@@ -48,6 +52,7 @@ class Configuration {
   const std::map<std::string, std::string>& data_sources() const { return data_sources_; }
   bool business_log() const { return business_log_; }
   const SubServiceSettings& sub_service() const { return sub_service_; }
+  const LabSettings& lab() const { return lab_; }
 
  private:
   bool Interpret(std::string* error);
@@ -56,6 +61,7 @@ class Configuration {
   std::map<std::string, std::string> data_sources_;
   bool business_log_ = true;
   SubServiceSettings sub_service_;
+  LabSettings lab_;
 };
 
 }  // namespace agenthost

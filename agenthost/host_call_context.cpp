@@ -1,6 +1,7 @@
 #include "agenthost/host_call_context.h"
 
 #include <cstring>
+#include <iostream>
 
 #include "agenthost/business_log_service.h"
 #include "agenthost/errno_guard.h"
@@ -26,8 +27,14 @@ int HostCallContext::QueryService(const char* name, void** service) {
 dovin::DbConnection* HostCallContext::GetConnection(const char* data_source) {
   ErrnoGuard guard;
   LabDatabase* lab = services_.data_sources ? services_.data_sources->Find(data_source) : nullptr;
-  dovin::DbConnection* inner = lab ? lab->Connect() : nullptr;
-  if (inner == nullptr) return nullptr;
+  std::string why;
+  dovin::DbConnection* inner = lab ? lab->Connect(&why) : nullptr;
+  if (inner == nullptr) {
+    // A lab that went away is said, not made anew; the plug-in replies.
+    if (!why.empty()) std::cerr << "agenthost: data source " << data_source << ": " << why << '\n';
+    guard.Keep();
+    return nullptr;
+  }
   connections_.push_back(std::make_unique<CountedConnection>(
       inner, Handout::Booked(ledger_, "connection", GiveBack::kRelease), ledger_));
   return connections_.back().get();

@@ -8,6 +8,8 @@
 
 #include "agenthost/lab/dialect_map.h"
 #include "agenthost/lab/gbk_converter.h"
+#include "agenthost/lab/lab_settings.h"
+#include "agenthost/lab/statement_walls.h"
 #include "host/db_connection.h"
 
 namespace agenthost {
@@ -23,8 +25,10 @@ namespace agenthost {
 // last call, empty after a success.
 class LabConnection final : public dovin::DbConnection {
  public:
-  // nullptr when the file cannot be opened; errno then says why.
-  static LabConnection* Open(const std::string& path, const DialectMap* map);
+  // nullptr when the file cannot be opened or is no longer a lab of this
+  // seed; errno then says why, and *why (when given) in words.
+  static LabConnection* Open(const std::string& path, const DialectMap* map,
+                             const LabSettings& settings, std::string* why);
   ~LabConnection();
 
   int Execute(const char* sql) override;
@@ -34,9 +38,15 @@ class LabConnection final : public dovin::DbConnection {
   const char* LastErrorText() override;
 
  private:
-  LabConnection(sqlite3* db, const DialectMap* map, std::unique_ptr<GbkConverter> gbk)
-      : db_(db), map_(map), gbk_(std::move(gbk)) {}
+  LabConnection(std::string path, const DialectMap* map, const LabSettings& settings,
+                std::unique_ptr<GbkConverter> gbk)
+      : path_(std::move(path)), map_(map), settings_(settings), walls_(settings.statement_timeout_ms),
+        gbk_(std::move(gbk)) {}
 
+  // Opens db_ and checks that it is still a lab of this seed.
+  bool Attach(std::string* why);
+  int ExecuteUnguarded(const char* sql);
+  dovin::RecordReader* OpenQueryUnguarded(const char* sql);
   // Puts into *stmt the one statement that sql asks for, its captures
   // bound; 0, or the code of the failure.
   int Prepare(const char* sql, sqlite3_stmt** stmt);
@@ -44,9 +54,16 @@ class LabConnection final : public dovin::DbConnection {
   int Fail(int code, const std::string& text);
   // Records SQLite's failure rc on the connection.
   int FailWithSqlite(int rc);
+  // SQLite's text for rc, with what the lab knows of the reason (UTF-8).
+  std::string DescribeSqliteFailure(int rc) const;
+  // Records a failed allocation; SQLITE_NOMEM.
+  int OutOfMemory();
 
-  sqlite3* const db_;
+  const std::string path_;
+  sqlite3* db_ = nullptr;
   const DialectMap* const map_;
+  const LabSettings settings_;
+  StatementWalls walls_;
   const std::unique_ptr<GbkConverter> gbk_;
   int system_error_ = 0;  // of the last failure, for its errno
   std::string error_text_;  // GBK

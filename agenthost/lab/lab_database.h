@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "agenthost/lab/lab_settings.h"
 #include "host/db_connection.h"
 
 namespace agenthost {
@@ -12,19 +13,29 @@ namespace agenthost {
 // statements the plug-in sends. Safe to use from any thread.
 class LabDatabase {
  public:
-  // Opens the lab at path, creating it from the bundled seed when the file
-  // does not exist. nullptr, with *error set, when it cannot be opened or is
-  // not a lab.
-  static std::unique_ptr<LabDatabase> Open(const std::string& path, std::string* error);
+  // Opens the lab at path after a read-only look at it (SQLite's quick
+  // check included), so that other processes' calls go on meanwhile. A lab
+  // that does not exist is made from the bundled seed, and *created (when
+  // given) set. nullptr, with *error set, when the file cannot be opened,
+  // is not a lab of this seed or is damaged; the file is then left as it is.
+  static std::unique_ptr<LabDatabase> Open(const std::string& path, const LabSettings& settings,
+                                           std::string* error, bool* created = nullptr);
+  static std::unique_ptr<LabDatabase> Open(const std::string& path, std::string* error) {
+    return Open(path, LabSettings(), error);
+  }
 
-  // Makes path a fresh lab from the seed, whatever it held.
-  static bool Reset(const std::string& path, std::string* error);
+  // Puts a fresh lab from the seed at path in one rename. A file that is no
+  // lab of ours (other data, no database, damage) is refused unless force.
+  static bool Reset(const std::string& path, bool force, const LabSettings& settings,
+                    std::string* error);
 
   virtual ~LabDatabase() = default;
 
   // A connection for one call, given back with its Release; nullptr when
-  // the lab file cannot be opened, errno then saying why.
-  virtual dovin::DbConnection* Connect() = 0;
+  // the lab file cannot be opened (it may have gone) or is no longer a lab,
+  // errno then saying why and *why (when given) in words.
+  virtual dovin::DbConnection* Connect(std::string* why) = 0;
+  dovin::DbConnection* Connect() { return Connect(nullptr); }
 };
 
 }  // namespace agenthost

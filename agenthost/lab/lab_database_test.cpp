@@ -32,12 +32,22 @@ void RunSqlite(const std::string& path, const std::string& sql) {
 
 using LabDatabaseTest = LabTest;
 
-TEST_F(LabDatabaseTest, OpenCreatesAMissingLabFromTheSeed) {
-  EXPECT_TRUE(std::filesystem::exists(lab_path_));
-  EXPECT_EQ(CountRows("v$session"), 19);
-  EXPECT_EQ(QueryLab("PRAGMA journal_mode").rows[0][0], "wal");
+TEST_F(LabDatabaseTest, OpenCreatesAMissingLabFromTheSeedAndSaysSo) {
+  const std::string path = PathOf("made.db");
   std::string error;
-  EXPECT_NE(LabDatabase::Open(lab_path_, &error), nullptr) << error;  // and opens it again
+  bool created = false;
+  ASSERT_NE(LabDatabase::Open(path, LabSettings(), &error, &created), nullptr) << error;
+  EXPECT_TRUE(created);
+  EXPECT_EQ(CountRows("v$session"), 19);
+  // A rollback journal: a reader who may not write needs no file beside it.
+  EXPECT_EQ(QueryLab("PRAGMA journal_mode").rows[0][0], "delete");
+  created = false;
+  EXPECT_NE(LabDatabase::Open(path, LabSettings(), &error, &created), nullptr) << error;
+  EXPECT_FALSE(created);
+  for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "lab.db" || name == "made.db") << "left behind: " << name;
+  }
 }
 
 TEST_F(LabDatabaseTest, AKillShowsInTheNextCallAlsoFromAnotherProcess) {
@@ -67,12 +77,12 @@ TEST_F(LabDatabaseTest, ResetBringsBackTheSeed) {
   Connection connection = Connect();
   ASSERT_EQ(connection->Execute("alter system kill session '94,2277'"), 0);
   std::string error;
-  ASSERT_TRUE(LabDatabase::Reset(lab_path_, &error)) << error;
+  ASSERT_TRUE(LabDatabase::Reset(lab_path_, false, LabSettings(), &error)) << error;
   EXPECT_EQ(CountRows("v$session WHERE sid = 94"), 1);  // also on the lab already open
   EXPECT_EQ(CountRows("dba_waiters"), 5);
 }
 
-TEST_F(LabDatabaseTest, OpenRefusesWhatIsNotALabAndLeavesIt) {
+TEST_F(LabDatabaseTest, OpenAndResetRefuseWhatIsNotALabAndLeaveIt) {
   const std::string other_db = PathOf("other.db");
   RunSqlite(other_db, "CREATE TABLE accounts (id INTEGER); INSERT INTO accounts VALUES (7)");
   const std::string text_file = PathOf("notes.txt");
@@ -80,23 +90,35 @@ TEST_F(LabDatabaseTest, OpenRefusesWhatIsNotALabAndLeavesIt) {
   const std::string old_lab = PathOf("old.db");
   std::filesystem::copy_file(lab_path_, old_lab);
   RunSqlite(old_lab, "PRAGMA user_version = 1");
+  const std::string empty = PathOf("empty.db");
+  std::ofstream{empty};
 
+  const std::string force = "; agenthost lab-reset --force replaces it with a fresh lab";
+  const std::string reset = "; agenthost lab-reset makes a fresh lab of it";
   const struct {
     std::string path;
     std::string error;
+    bool needs_force;
   } cases[] = {
-      {other_db, other_db + " is not a lab: it holds other data"},
-      {text_file, text_file + " is not a lab: file is not a database"},
-      {old_lab, old_lab + " is a lab made from another seed; reset it to use it"},
+      {other_db, other_db + " is not a lab: it holds other data" + force, true},
+      {text_file, text_file + " is not a lab: file is not a database" + force, true},
+      {old_lab, old_lab + " is a lab made from another seed" + reset, false},
+      {empty, empty + " is empty, not a lab" + reset, false},
   };
   for (const auto& bad : cases) {
     const std::string before = ReadFile(bad.path);
     std::string error;
     EXPECT_EQ(LabDatabase::Open(bad.path, &error), nullptr);
     EXPECT_EQ(error, bad.error);
-    EXPECT_TRUE(ReadFile(bad.path) == before) << bad.path << " was changed";
-    // Reset makes it a lab, whatever it held.
-    ASSERT_TRUE(LabDatabase::Reset(bad.path, &error)) << error;
+    EXPECT_TRUE(ReadFile(bad.path) == before) << bad.path << " was changed by Open";
+    if (bad.needs_force) {
+      // Reset refuses with the same reason and destroys nothing.
+      std::string refusal;
+      EXPECT_FALSE(LabDatabase::Reset(bad.path, false, LabSettings(), &refusal));
+      EXPECT_EQ(refusal, bad.error);
+      EXPECT_TRUE(ReadFile(bad.path) == before) << bad.path << " was changed by Reset";
+    }
+    ASSERT_TRUE(LabDatabase::Reset(bad.path, bad.needs_force, LabSettings(), &error)) << error;
     EXPECT_NE(LabDatabase::Open(bad.path, &error), nullptr) << error;
   }
 }
@@ -104,26 +126,37 @@ TEST_F(LabDatabaseTest, OpenRefusesWhatIsNotALabAndLeavesIt) {
 TEST_F(LabDatabaseTest, AnUnopenablePathFailsWithTheSystemsReason) {
   const struct {
     std::string path;
+    std::string prefix;
     int system_error;
   } cases[] = {
-      {PathOf("no/such/folder/lab.db"), ENOENT},
-      {directory_, EISDIR},
+      {PathOf("no/such/folder/lab.db"), "cannot build a lab at " + PathOf("no/such/folder/lab.db"),
+       ENOENT},
+      {directory_, "cannot open lab " + directory_ + ": ", EISDIR},
   };
   for (const auto& bad : cases) {
     errno = 0;
     std::string error;
     EXPECT_EQ(LabDatabase::Open(bad.path, &error), nullptr);
     EXPECT_EQ(errno, bad.system_error) << bad.path;
-    EXPECT_EQ(error.rfind("cannot open lab " + bad.path + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(bad.prefix, 0), 0u) << error;
     EXPECT_NE(error.find(std::strerror(bad.system_error)), std::string::npos) << error;
   }
 }
 
-TEST_F(LabDatabaseTest, ConnectFailsWhenTheFileIsGone) {
+TEST_F(LabDatabaseTest, ALabThatGoesOrIsReplacedIsReportedNotMadeAnew) {
   std::filesystem::remove(lab_path_);
   errno = 0;
-  EXPECT_EQ(lab_->Connect(), nullptr);
+  std::string why;
+  EXPECT_EQ(lab_->Connect(&why), nullptr);
   EXPECT_EQ(errno, ENOENT);
+  EXPECT_NE(why.find("cannot open lab " + lab_path_), std::string::npos) << why;
+  EXPECT_FALSE(std::filesystem::exists(lab_path_));
+
+  std::ofstream{lab_path_};  // an empty file in its place
+  EXPECT_EQ(lab_->Connect(&why), nullptr);
+  EXPECT_EQ(why, lab_path_ + " is no longer a lab of this seed; agenthost lab-reset makes a fresh "
+                             "lab of it");
+  EXPECT_EQ(std::filesystem::file_size(lab_path_), 0u);
 }
 
 TEST_F(LabDatabaseTest, OpenAndResetLeaveErrnoAsTheyFoundIt) {
@@ -131,7 +164,7 @@ TEST_F(LabDatabaseTest, OpenAndResetLeaveErrnoAsTheyFoundIt) {
   errno = 4242;
   EXPECT_NE(LabDatabase::Open(PathOf("second.db"), &error), nullptr) << error;
   EXPECT_EQ(errno, 4242);
-  EXPECT_TRUE(LabDatabase::Reset(lab_path_, &error)) << error;
+  EXPECT_TRUE(LabDatabase::Reset(lab_path_, false, LabSettings(), &error)) << error;
   EXPECT_EQ(errno, 4242);
   // A file that is no lab is no failure of the system either.
   const std::string notes = PathOf("notes.txt");

@@ -1,12 +1,18 @@
 #include "agenthost/lab/lab_file.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "agenthost/lab/embedded_texts.h"
 #include "agenthost/lab/errno_scope.h"
+#include "agenthost/lab/lab_holder.h"
+#include "agenthost/lab/lab_identity.h"
 #include "agenthost/lab/sqlite_failure.h"
 #include "agenthost/lab/sqlite_handle.h"
 
@@ -14,113 +20,256 @@ namespace agenthost {
 
 namespace {
 
-// The file header's application id that marks a lab ("DLAB").
-const int kLabApplicationId = 0x444C4142;
+const char kResetHint[] = "; agenthost lab-reset makes a fresh lab of it";
+const char kForceHint[] = "; agenthost lab-reset --force replaces it with a fresh lab";
 
-// Which seed made a lab, kept as the file's user version: a lab made from
-// another seed has other tables or another map than this library expects.
-int SeedDigest() {
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (const char* text : {kSeedSql, kDialectSql}) {
-    for (const char* c = text; *c != '\0'; ++c) {
-      hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-    }
-  }
-  return static_cast<int>(hash & 0x7fffffff);
+// The files beside a lab that SQLite may read into it when it opens.
+const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+void RemoveJournals(const std::string& path) {
+  for (const char* suffix : kJournalSuffixes) unlink((path + suffix).c_str());
 }
 
-// One SQLite handle on the file, closed with the object.
-class LabFile {
+std::string SystemText(int code) {
+  char buffer[256];
+  return strerror_r(code, buffer, sizeof buffer);
+}
+
+// One SQLite handle, closed with the object.
+class Handle {
  public:
-  LabFile(const std::string& path, std::string* error, ErrnoScope* scope)
-      : path_(path), error_(error), scope_(scope) {}
-  ~LabFile() { sqlite3_close(db_); }
+  ~Handle() { sqlite3_close(db_); }
+  sqlite3** out() { return &db_; }
+  sqlite3* get() const { return db_; }
 
-  bool Prepare(bool fresh, DialectMap* map) {
-    const int rc = OpenSqliteHandle(path_, true, &db_);
-    if (rc != SQLITE_OK) return Failed("cannot open lab " + path_, rc);
-    if (fresh && !Wipe()) return false;
-    if (!Run("BEGIN IMMEDIATE", "cannot open lab " + path_)) return false;
-    const bool ready = SeedWhenEmpty() && (map == nullptr || map->Load(db_, error_)) &&
-                       Run("COMMIT", "cannot write lab " + path_);
-    if (!ready) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      return false;
-    }
-    // Readers and one writer at a time, from any number of connections.
-    return Run("PRAGMA journal_mode=WAL", "cannot open lab " + path_);
-  }
-
- private:
-  bool Wipe() {
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_RESET_DATABASE, 1, nullptr);
-    const bool wiped = Run("VACUUM", "cannot reset lab " + path_);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
-    return wiped;
-  }
-
-  bool SeedWhenEmpty() {
-    int application_id = 0;
-    int user_version = 0;
-    int objects = 0;
-    if (!Integer("PRAGMA application_id", &application_id) ||
-        !Integer("PRAGMA user_version", &user_version) ||
-        !Integer("SELECT count(*) FROM sqlite_schema", &objects)) {
-      return false;
-    }
-    if (application_id == kLabApplicationId) {
-      if (user_version == SeedDigest()) return true;
-      *error_ = path_ + " is a lab made from another seed; reset it to use it";
-      return false;
-    }
-    if (application_id != 0 || objects != 0) {
-      *error_ = path_ + " is not a lab: it holds other data";
-      return false;
-    }
-    const std::string marks = "PRAGMA application_id=" + std::to_string(kLabApplicationId) +
-                              ";PRAGMA user_version=" + std::to_string(SeedDigest());
-    return Run(kSeedSql, "cannot seed lab " + path_) &&
-           Run(kDialectSql, "cannot seed lab " + path_) &&
-           Run(marks.c_str(), "cannot seed lab " + path_);
-  }
-
-  // Reads the first column of the first row of sql into *value.
-  bool Integer(const char* sql, int* value) {
+  int Run(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+  // The first column of the first row of sql as text.
+  int Text(const char* sql, std::string* value) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) *value = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_ROW || Failed("cannot read lab " + path_, rc);
-  }
-
-  bool Run(const char* sql, const std::string& what) {
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK || Failed(what, rc);
-  }
-
-  bool Failed(const std::string& what, int rc) {
-    if ((rc & 0xff) == SQLITE_NOTADB) {
-      *error_ = path_ + " is not a lab: " + sqlite3_errstr(rc);
-    } else {
-      *error_ = what + ": " + DescribeFailure(db_, rc);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      *value = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
     }
-    scope_->SystemFailed(SystemErrorOf(db_, rc));
-    return false;
+    sqlite3_finalize(stmt);
+    return rc;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Reads what a lab file is, in one read transaction.
+class Inspection {
+ public:
+  Inspection(const std::string& path, const LabSettings& settings, std::string* error,
+             ErrnoScope* scope)
+      : path_(path), settings_(settings), error_(error), scope_(scope) {}
+
+  LabState Run(DialectMap* map) {
+    struct stat file;
+    if (stat(path_.c_str(), &file) != 0) {
+      if (errno == ENOENT) return Say(LabState::kMissing, path_ + " does not exist");
+      scope_->SystemFailed(errno);
+      return Say(LabState::kUnusable, "cannot open lab " + path_ + ": " + SystemText(errno));
+    }
+    if (!S_ISREG(file.st_mode)) {
+      const int reason = S_ISDIR(file.st_mode) ? EISDIR : EINVAL;
+      scope_->SystemFailed(reason);
+      return Say(LabState::kUnusable, "cannot open lab " + path_ + ": " + SystemText(reason));
+    }
+    if (file.st_size == 0) return Say(LabState::kEmpty, path_ + " is empty, not a lab" + kResetHint);
+    int rc = OpenSqliteHandle(path_, settings_.busy_timeout_ms, db_.out());
+    if (rc != SQLITE_OK) return Failed(rc);
+    if ((rc = db_.Run("BEGIN")) != SQLITE_OK) return Failed(rc);
+    const LabState state = Examine(map);
+    db_.Run("ROLLBACK");  // nothing was written
+    if (state == LabState::kLab) LeaveWal();
+    return state;
+  }
+
+ private:
+  LabState Examine(DialectMap* map) {
+    LabIdentity identity;
+    int rc = ReadLabIdentity(db_.get(), &identity);
+    if (rc != SQLITE_OK) return Failed(rc);
+    if (!identity.marked && identity.objects == 0) {
+      return Say(LabState::kEmpty, path_ + " holds an empty database, not a lab" + kResetHint);
+    }
+    if (!identity.marked) {
+      return Say(LabState::kForeign, path_ + " is not a lab: it holds other data" + kForceHint);
+    }
+    // Costs a few milliseconds on the bundled lab; a damaged file must give
+    // no answers.
+    std::string check;
+    if ((rc = db_.Text("PRAGMA quick_check(1)", &check)) != SQLITE_OK) return Failed(rc);
+    if (check != "ok") return Say(LabState::kDamaged, path_ + " is damaged: " + check + kForceHint);
+    if (!identity.current_seed) {
+      return Say(LabState::kOtherSeed, path_ + " is a lab made from another seed" + kResetHint);
+    }
+    if (map != nullptr && !map->Load(db_.get(), error_)) {
+      return Say(LabState::kDamaged, path_ + " is damaged: " + *error_ + kForceHint);
+    }
+    return LabState::kLab;
+  }
+
+  // Labs of earlier builds used a write-ahead log, whose shared-memory file
+  // a read-only user cannot open; they go back to a rollback journal when
+  // no one else has them open. Best effort: the lab works either way.
+  void LeaveWal() {
+    std::string mode;
+    if (db_.Text("PRAGMA journal_mode", &mode) == SQLITE_OK && mode == "wal") {
+      db_.Text("PRAGMA journal_mode=DELETE", &mode);
+    }
+  }
+
+  LabState Failed(int rc) {
+    switch (rc & 0xff) {
+      case SQLITE_NOTADB:
+        return Say(LabState::kForeign, path_ + " is not a lab: " + sqlite3_errstr(rc) + kForceHint);
+      case SQLITE_CORRUPT:
+        return Say(LabState::kDamaged,
+                   path_ + " is damaged: " + sqlite3_errmsg(db_.get()) + kForceHint);
+      case SQLITE_BUSY: {
+        const std::string holders = LabHolders(path_);
+        return Say(LabState::kUnusable, "cannot read lab " + path_ + ": " +
+                                            sqlite3_errmsg(db_.get()) + " after " +
+                                            std::to_string(settings_.busy_timeout_ms) + " ms" +
+                                            (holders.empty() ? "" : ", held by " + holders));
+      }
+      default:
+        scope_->SystemFailed(SystemErrorOf(db_.get(), rc));
+        return Say(LabState::kUnusable,
+                   "cannot read lab " + path_ + ": " + DescribeFailure(db_.get(), rc));
+    }
+  }
+
+  LabState Say(LabState state, const std::string& text) {
+    *error_ = text;
+    return state;
   }
 
   const std::string& path_;
+  const LabSettings& settings_;
   std::string* const error_;
   ErrnoScope* const scope_;
-  sqlite3* db_ = nullptr;
+  Handle db_;
+};
+
+// A lab built from the seed in a file of its own beside path; the file is
+// removed with the object unless Keep.
+class FreshLab {
+ public:
+  explicit FreshLab(const std::string& path) {
+    static std::atomic<unsigned> serial{0};
+    path_ = path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+  }
+  ~FreshLab() {
+    if (!kept_) {
+      unlink(path_.c_str());
+      RemoveJournals(path_);
+    }
+  }
+  const std::string& path() const { return path_; }
+  void Keep() { kept_ = true; }
+
+  bool Build(std::string* error, ErrnoScope* scope) {
+    Handle db;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
+                      SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path_.c_str(), db.out(), flags, nullptr);
+    const std::string marks = LabMarksSql();
+    for (const char* sql : {"BEGIN", kSeedSql, kDialectSql, marks.c_str(), "COMMIT"}) {
+      if (rc == SQLITE_OK) rc = db.Run(sql);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_close(db.get()) == SQLITE_OK ? SQLITE_OK : SQLITE_ERROR;
+    if (rc == SQLITE_OK) {
+      *db.out() = nullptr;
+      return true;
+    }
+    scope->SystemFailed(SystemErrorOf(db.get(), rc));
+    *error = "cannot build a lab at " + path_ + ": " + DescribeFailure(db.get(), rc);
+    return false;
+  }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+// A write lock on the old lab, held across the rename so that no writer is
+// half-way through a transaction on it, and whose journal lives beside it.
+class OldLabLock {
+ public:
+  bool Take(const std::string& path, const LabSettings& settings, std::string* error) {
+    int rc = OpenSqliteHandle(path, settings.busy_timeout_ms, db_.out());
+    std::string mode;
+    if (rc == SQLITE_OK) rc = db_.Text("PRAGMA journal_mode", &mode);
+    if (rc == SQLITE_OK && mode == "wal") rc = db_.Text("PRAGMA journal_mode=DELETE", &mode);
+    if (rc == SQLITE_OK && mode == "wal") rc = SQLITE_BUSY;
+    if (rc == SQLITE_OK) rc = db_.Run("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) return true;
+    const std::string holders = (rc & 0xff) == SQLITE_BUSY ? LabHolders(path) : "";
+    *error = "cannot take the lab " + path + " from its users: " + DescribeFailure(db_.get(), rc) +
+             (holders.empty() ? "" : ", held by " + holders);
+    return false;
+  }
+
+ private:
+  Handle db_;
 };
 
 }  // namespace
 
-bool PrepareLabFile(const std::string& path, bool fresh, DialectMap* map, std::string* error) {
+LabState InspectLabFile(const std::string& path, const LabSettings& settings, DialectMap* map,
+                        std::string* error) {
   ErrnoScope scope;
-  LabFile file(path, error, &scope);
-  return file.Prepare(fresh, map);
+  Inspection inspection(path, settings, error, &scope);
+  return inspection.Run(map);
+}
+
+bool CreateLabFile(const std::string& path, const LabSettings& settings, std::string* error) {
+  (void)settings;
+  ErrnoScope scope;
+  FreshLab lab(path);
+  if (!lab.Build(error, &scope)) return false;
+  RemoveJournals(path);  // a deleted lab's journal would be read into the new one
+  // link() and not rename(): a lab that another process made meanwhile stays.
+  if (link(lab.path().c_str(), path.c_str()) != 0 && errno != EEXIST) {
+    scope.SystemFailed(errno);
+    *error = "cannot create lab " + path + ": " + SystemText(errno);
+    return false;
+  }
+  return true;
+}
+
+bool ResetLabFile(const std::string& path, bool force, const LabSettings& settings,
+                  std::string* error) {
+  ErrnoScope scope;
+  std::string reason;
+  const LabState state = InspectLabFile(path, settings, nullptr, &reason);
+  const bool lab = state == LabState::kLab || state == LabState::kOtherSeed;
+  const bool nothing = state == LabState::kMissing || state == LabState::kEmpty;
+  if (!lab && !nothing && !force) {
+    *error = reason;
+    return false;
+  }
+  OldLabLock lock;
+  if (lab && !lock.Take(path, settings, error)) return false;
+  FreshLab fresh(path);
+  if (!fresh.Build(error, &scope)) return false;
+  // Under the lock no journal is hot; any other is stale and must not be
+  // read into the new lab.
+  RemoveJournals(path);
+  if (rename(fresh.path().c_str(), path.c_str()) != 0) {
+    scope.SystemFailed(errno);
+    *error = "cannot put the new lab in place of " + path + ": " + SystemText(errno);
+    return false;
+  }
+  fresh.Keep();
+  return true;
 }
 
 }  // namespace agenthost

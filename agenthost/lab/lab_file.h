@@ -4,15 +4,39 @@
 #include <string>
 
 #include "agenthost/lab/dialect_map.h"
+#include "agenthost/lab/lab_settings.h"
 
 namespace agenthost {
 
-// Makes sure that path holds a lab made from the bundled seed, and reads
-// its dialect map into *map (when map is not nullptr). A missing or empty
-// file is made a lab; with fresh, whatever the file held is wiped first.
-// False, with *error, when the file cannot be opened, is not a lab, or was
-// made from another seed; without fresh, the file is then left as it was.
-bool PrepareLabFile(const std::string& path, bool fresh, DialectMap* map, std::string* error);
+// What stands at a lab's path.
+enum class LabState {
+  kLab,        // a sound lab made from the bundled seed
+  kOtherSeed,  // a lab of ours made from another seed
+  kMissing,    // nothing
+  kEmpty,      // an empty file
+  kForeign,    // a file that is no lab: other data, or no database at all
+  kDamaged,    // a lab that fails SQLite's quick check or cannot be read whole
+  kUnusable,   // a file that cannot be opened or read for another reason
+};
+
+// Looks at the file at path in a read transaction only, so readers and
+// writers elsewhere go on, and reads its dialect map into *map (when map is
+// not nullptr) when it is a sound lab. Anything but kLab comes with *error,
+// a one-line reason that names the way out.
+LabState InspectLabFile(const std::string& path, const LabSettings& settings, DialectMap* map,
+                        std::string* error);
+
+// Makes a lab at path from the bundled seed when nothing stands there; true
+// also when another process made one first. The lab is built beside path
+// and linked into place whole, so no one ever sees half a lab.
+bool CreateLabFile(const std::string& path, const LabSettings& settings, std::string* error);
+
+// Puts a fresh lab at path in one rename, so that a call elsewhere sees the
+// old lab or the new one. Refuses, with the reason a call would give, a file
+// that is no lab of ours, unless force. The old lab's journal files go with
+// it; waits up to the busy time-out for a writer on the old lab to finish.
+bool ResetLabFile(const std::string& path, bool force, const LabSettings& settings,
+                  std::string* error);
 
 }  // namespace agenthost
 

@@ -7,10 +7,11 @@
 
 namespace agenthost {
 
-// Opens *db on the file at path, creating the file when create, for use by
-// one thread at a time and waiting a while for other writers. SQLite's
-// result code; *db, if set, is the caller's to close also on failure.
-int OpenSqliteHandle(const std::string& path, bool create, sqlite3** db);
+// Opens *db on the existing file at path, for use by one thread at a time,
+// waiting up to busy_timeout_ms for other connections. Read-only when the
+// user may not write the file. SQLite's result code; *db, if set, is the
+// caller's to close also on failure.
+int OpenSqliteHandle(const std::string& path, int busy_timeout_ms, sqlite3** db);
 
 }  // namespace agenthost
 

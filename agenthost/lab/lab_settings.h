@@ -1,0 +1,16 @@
+#ifndef AGENTHOST_LAB_LAB_SETTINGS_H_
+#define AGENTHOST_LAB_LAB_SETTINGS_H_
+
+namespace agenthost {
+
+// How long the lab waits for others and lets a statement run.
+struct LabSettings {
+  // The longest a call waits for a lab that another connection holds.
+  int busy_timeout_ms = 10000;
+  // The longest one statement may run before it is stopped.
+  int statement_timeout_ms = 30000;
+};
+
+}  // namespace agenthost
+
+#endif  // AGENTHOST_LAB_LAB_SETTINGS_H_
