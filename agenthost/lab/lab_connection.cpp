@@ -183,6 +183,9 @@ int LabConnection::Fail(int code, const std::string& text) {
 
 int LabConnection::FailWithSqlite(int rc) {
   system_error_ = SystemErrorOf(db_, rc);
+  // SQLite words a refusal of its authorizer in several ways, and some of
+  // them as a plain error.
+  if (!walls_.refusal().empty()) rc = SQLITE_AUTH;
   const std::string text = DescribeSqliteFailure(rc);
   const int oracle_error = OracleErrorNumber(text.c_str());
   return Fail(oracle_error != 0 ? oracle_error : rc & 0xff, text);
@@ -203,7 +206,7 @@ std::string LabConnection::DescribeSqliteFailure(int rc) const {
     case SQLITE_AUTH:
       return walls_.refusal().empty()
                  ? text
-                 : text + ": " + walls_.refusal() + " would reach outside the lab";
+                 : "not authorized: " + walls_.refusal() + " would reach outside the lab";
     default:
       return text;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "agenthost/lab/lab_test_support.h"
 
@@ -38,6 +39,64 @@ TEST_F(LabConnectionTest, BadSqlGivesSqlitesText) {
   ASSERT_NE(result, nullptr);
   result->Destroy();
   EXPECT_STREQ(connection->LastErrorText(), "");
+}
+
+TEST_F(LabConnectionTest, NothingAStatementSendsReachesOutsideTheLab) {
+  const std::string outside = PathOf("copy.db");
+  const std::string other = PathOf("other.db");
+  const std::string attach = "ATTACH '" + lab_path_ + "' AS second";
+  const std::string vacuum_into = "VACUUM INTO '" + outside + "'";
+  const std::string attach_new = "ATTACH '" + other + "' AS other";
+  const struct {
+    std::string sql;
+    const char* refused;
+  } cases[] = {
+      {attach, "ATTACH of a file"},
+      {attach_new, "ATTACH of a file"},
+      {"DETACH temp", "DETACH"},
+      {vacuum_into, "ATTACH of a file"},
+      {"SELECT load_extension('/lib/x86_64-linux-gnu/libm.so.6')", "the function load_extension"},
+      {"SELECT hex(fts3_tokenizer('simple'))", "the function fts3_tokenizer"},
+      {"SELECT fts3_tokenizer('mine', x'0100000000000000')", "the function fts3_tokenizer"},
+      {"PRAGMA temp_store_directory = '" + directory_ + "'", "PRAGMA temp_store_directory"},
+      {"PRAGMA journal_mode = WAL", "a change of the journal mode"},
+  };
+  Connection connection = Connect();
+  for (const auto& wall : cases) {
+    EXPECT_EQ(connection->Execute(wall.sql.c_str()), SQLITE_AUTH) << wall.sql;
+    EXPECT_EQ(std::string(connection->LastErrorText()),
+              std::string("not authorized: ") + wall.refused + " would reach outside the lab")
+        << wall.sql;
+    EXPECT_EQ(connection->OpenQuery(wall.sql.c_str()), nullptr) << wall.sql;
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  EXPECT_FALSE(std::filesystem::exists(other));
+  // Defensive mode: the schema cannot be written by hand.
+  EXPECT_NE(connection->Execute("UPDATE sqlite_schema SET sql = 'x' WHERE name = 'v$session'"), 0);
+  // The lab itself may change as its user could change it.
+  EXPECT_EQ(connection->Execute("VACUUM"), 0) << connection->LastErrorText();
+  EXPECT_EQ(connection->Execute("CREATE TABLE notes (line TEXT)"), 0);
+  EXPECT_EQ(QueryLab("PRAGMA journal_mode").rows[0][0], "delete");
+}
+
+TEST_F(LabConnectionTest, AStatementStopsAtTheTimeLimit) {
+  LabSettings settings;
+  settings.statement_timeout_ms = 300;
+  std::string error;
+  std::unique_ptr<LabDatabase> lab = LabDatabase::Open(lab_path_, settings, &error);
+  ASSERT_NE(lab, nullptr) << error;
+  Connection connection(lab->Connect());
+  ASSERT_NE(connection, nullptr);
+  const char endless[] =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
+  EXPECT_EQ(connection->OpenQuery(endless), nullptr);
+  EXPECT_STREQ(connection->LastErrorText(),
+               "the statement was stopped after the lab's time limit of 300 ms");
+  EXPECT_EQ(connection->Execute(endless), SQLITE_INTERRUPT);
+  // The clock starts anew for each statement.
+  dovin::RecordReader* result = connection->OpenQuery("SELECT count(*) FROM v$session");
+  ASSERT_NE(result, nullptr) << connection->LastErrorText();
+  result->Destroy();
 }
 
 TEST_F(LabConnectionTest, RefusesATextThatIsNotOneGbkStatement) {

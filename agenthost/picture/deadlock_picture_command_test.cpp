@@ -44,6 +44,8 @@ TEST(DeadlockPictureCommandTest, NoPictureGivesOneLine) {
   const std::string lab = folder.path() + "/lab.db";
   const std::string svg = folder.path() + "/deadlock.svg";
   const std::string missing = folder.path() + "/none/deadlock.svg";
+  // Made first, so that the line saying it was made is not among these.
+  ASSERT_EQ(RunAgenthost({"lab-reset"}, lab, folder).status, 0);
   const struct {
     std::vector<std::string> arguments;
     int status;
