@@ -75,6 +75,37 @@ TEST_F(ConfigurationTest, WithoutArgsTheSubServiceUsesAgentsvrAndTheLogIsOn) {
   EXPECT_EQ(ConfigEnvironment(config).GetSection("args"), nullptr);
 }
 
+TEST_F(ConfigurationTest, TheLabsTimesAreReadWithTheirDefaults) {
+  Configuration config;
+  std::string error;
+  ASSERT_TRUE(Configuration::Load(Write("[data_sources]\nagentsvr = lab.db\n"), &config, &error));
+  EXPECT_EQ(config.lab().busy_timeout_ms, 10000);
+  EXPECT_EQ(config.lab().statement_timeout_ms, 30000);
+  ASSERT_TRUE(Configuration::Load(
+      Write("[lab]\nbusy_timeout_ms = 250\nstatement_timeout_ms = 1500\n"), &config, &error));
+  EXPECT_EQ(config.lab().busy_timeout_ms, 250);
+  EXPECT_EQ(config.lab().statement_timeout_ms, 1500);
+}
+
+TEST_F(ConfigurationTest, ALineTooLongForTheParserIsRefusedNotSplit) {
+  // The tail of this comment, read as a line of its own, would set the key.
+  const std::string comment = "; " + std::string(196, '-') + " default_data_source = hijacked\n";
+  ASSERT_EQ(comment.size(), 230u);
+  const std::string path = Write("[args]\ndefault_data_source = ora19\n" + comment + "[empty]\n");
+  Configuration config;
+  std::string error;
+  EXPECT_FALSE(Configuration::Load(path, &config, &error));
+  EXPECT_EQ(error, path + ":3: line longer than 198 bytes");
+
+  // The longest line that fits, and a last line without its newline, are read.
+  const std::string longest = "; " + std::string(196, '-') + "\n";
+  ASSERT_TRUE(Configuration::Load(
+      Write("[args]\n" + longest + "default_data_source = ora19"), &config, &error))
+      << error;
+  EXPECT_STREQ(ConfigEnvironment(config).GetSection("args")->GetValue("default_data_source"),
+               "ora19");
+}
+
 TEST_F(ConfigurationTest, BundledServesTheLabAsAgentsvr) {
   const Configuration config = Configuration::Bundled("/tmp/lab.db");
   EXPECT_EQ(config.data_sources(),
@@ -96,6 +127,10 @@ TEST_F(ConfigurationTest, BadFilesGiveOneLineNamingTheFault) {
       {"[sub_service]\nreturn_code = five\n", "return_code must be an integer, not 'five'"},
       {"[sub_service]\nmdoe = timeout\n", "unknown key 'mdoe' in [sub_service]"},
       {"[business_log]\nenabled = maybe\n", "enabled must be true or false, not 'maybe'"},
+      {"[lab]\nbusy_timeout_ms = 0\n",
+       "[lab] busy_timeout_ms must be a positive number of milliseconds, not '0'"},
+      {"[lab]\nstatement_timeout_ms = soon\n", "statement_timeout_ms must be a positive number"},
+      {"[lab]\nbusy = 5\n", "unknown key 'busy' in [lab]"},
   };
   for (const auto& c : cases) {
     Configuration config;
