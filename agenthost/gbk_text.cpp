@@ -1,37 +1,11 @@
 #include "agenthost/gbk_text.h"
 
-#include <iconv.h>
-
 #include <cstdio>
+
+#include "agenthost/lab/gbk_converter.h"
 
 namespace agenthost {
 namespace {
-
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts all of input; false at the first byte that does not convert.
-  bool Convert(const std::string& input, std::string* output) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(input.data());
-    size_t in_left = input.size();
-    std::string out(input.size() * 4 + 8, '\0');
-    char* out_ptr = out.data();
-    size_t out_left = out.size();
-    if (iconv(cd_, &in, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) return false;
-    out.resize(out.size() - out_left);
-    *output = std::move(out);
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xfe; }
 bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xfe && b != 0x7f; }
@@ -58,7 +32,8 @@ size_t ColumnsOf(const std::string& utf8) {
 }  // namespace
 
 std::string GbkToUtf8(const std::string& gbk, bool escape_controls, size_t* columns) {
-  Converter converter("UTF-8", "GBK");
+  // The lab's converter, so that a text is shown as the lab reads it.
+  const std::unique_ptr<GbkConverter> converter = GbkConverter::Create();
   std::string out;
   size_t width = 0;
   for (size_t i = 0; i < gbk.size();) {
@@ -74,12 +49,15 @@ std::string GbkToUtf8(const std::string& gbk, bool escape_controls, size_t* colu
       ++i;
       continue;
     }
+    // Two bytes, or one for the characters that take one (0x80 is the euro).
+    const size_t length = i + 1 < gbk.size() && IsLeadByte(b) && IsTrailByte(gbk[i + 1]) ? 2 : 1;
     std::string character;
-    if (i + 1 < gbk.size() && IsLeadByte(b) && IsTrailByte(gbk[i + 1]) && converter.ok() &&
-        converter.Convert(gbk.substr(i, 2), &character)) {
+    size_t bad;
+    if (converter != nullptr &&
+        converter->ToUtf8(std::string_view(gbk).substr(i, length), &character, &bad)) {
       out += character;
       width += ColumnsOf(character);
-      i += 2;
+      i += length;
       continue;
     }
     AppendEscape(b, &out);
@@ -91,8 +69,9 @@ std::string GbkToUtf8(const std::string& gbk, bool escape_controls, size_t* colu
 }
 
 bool Utf8ToGbk(const std::string& utf8, std::string* gbk) {
-  Converter converter("GBK", "UTF-8");
-  return converter.ok() && converter.Convert(utf8, gbk);
+  const std::unique_ptr<GbkConverter> converter = GbkConverter::Create();
+  size_t bad;
+  return converter != nullptr && converter->ToGbk(utf8, gbk, &bad);
 }
 
 }  // namespace agenthost

@@ -6,12 +6,15 @@ namespace agenthost {
 
 namespace {
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
+// Code page 936 as the system names it; it has the euro sign at 0x80 both
+// ways, as the plug-in's compiler writes it.
+const char kCodePage[] = "CP936";
 }  // namespace
 
 std::unique_ptr<GbkConverter> GbkConverter::Create() {
-  iconv_t to_utf8 = iconv_open("UTF-8", "GBK");
+  iconv_t to_utf8 = iconv_open("UTF-8", kCodePage);
   if (to_utf8 == kNoConversion) return nullptr;
-  iconv_t to_gbk = iconv_open("GBK", "UTF-8");
+  iconv_t to_gbk = iconv_open(kCodePage, "UTF-8");
   if (to_gbk == kNoConversion) {
     const int reason = errno;
     iconv_close(to_utf8);

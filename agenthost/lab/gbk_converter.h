@@ -10,8 +10,8 @@
 
 namespace agenthost {
 
-// Converts between the GBK of the plug-in and the UTF-8 of SQLite. Used by
-// one thread at a time.
+// Converts between the GBK of the plug-in (code page 936, "€" as 0x80) and
+// UTF-8, the same code page both ways. Used by one thread at a time.
 class GbkConverter {
  public:
   // nullptr when the system offers no such conversion; errno then says why.
