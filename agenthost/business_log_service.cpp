@@ -1,6 +1,7 @@
 #include "agenthost/business_log_service.h"
 
 #include "agenthost/errno_guard.h"
+#include "agenthost/host_guard.h"
 
 namespace agenthost {
 namespace {
@@ -18,10 +19,12 @@ int BusinessLogService::Write(dovin::Message* request, const char* path, int err
                               const char* error_info, int system_error_no,
                               const char* system_error_info) {
   ErrnoGuard guard;
-  std::lock_guard<std::mutex> lock(mutex_);
-  records_.push_back({request, TextOrEmpty(path), error_no, TextOrEmpty(error_info),
-                      system_error_no, TextOrEmpty(system_error_info)});
-  return 0;
+  return Guarded(guard, -1, [&]() -> int {
+    std::lock_guard<std::mutex> lock(mutex_);
+    records_.push_back({request, TextOrEmpty(path), error_no, TextOrEmpty(error_info),
+                        system_error_no, TextOrEmpty(system_error_info)});
+    return 0;
+  });
 }
 
 std::vector<BusinessLogRecord> BusinessLogService::TakeRecordsFor(const dovin::Message* request) {

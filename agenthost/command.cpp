@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "agenthost/configuration.h"
 #include "agenthost/data_sources.h"
 #include "agenthost/gbk_text.h"
+#include "agenthost/host_guard.h"
 #include "agenthost/json_printer.h"
 #include "agenthost/lab/lab_database.h"
 #include "agenthost/output_capture.h"
@@ -248,6 +250,9 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
       status = Fail(kFailed, "no picture: " + error);
     }
   }
+  if (TakeHostAllocationFailure()) {
+    status = Fail(kFailed, "the host ran out of memory during the call; its reply may be short");
+  }
   const std::vector<std::string> problems = outcome.ledger.Problems();
   if (problems.empty()) return status;
   std::cerr << "agenthost: the plug-in did not give host objects back as due:\n";
@@ -267,9 +272,7 @@ int LabReset(const Options& options, const Configuration& config) {
   return 0;
 }
 
-}  // namespace
-
-int RunCommand(int argc, char** argv) {
+int RunCommandUnguarded(int argc, char** argv) {
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, &options, &error)) return Fail(kBadInput, error);
@@ -302,6 +305,18 @@ int RunCommand(int argc, char** argv) {
       PluginLibrary::Load(LibraryPath(options), &environment, &error);
   if (plugin == nullptr) return Fail(kBadInput, error);
   return command == "list" ? List(options, *plugin) : Call(options, request, config, *plugin);
+}
+
+}  // namespace
+
+int RunCommand(int argc, char** argv) {
+  try {
+    return RunCommandUnguarded(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // The message is short and the stream's buffer exists already.
+    std::cerr << "agenthost: out of memory\n";
+    return kFailed;
+  }
 }
 
 }  // namespace agenthost

@@ -1,6 +1,7 @@
 #include "agenthost/config_environment.h"
 
 #include "agenthost/errno_guard.h"
+#include "agenthost/host_guard.h"
 
 namespace agenthost {
 
@@ -8,17 +9,21 @@ ConfigEnvironment::ConfigEnvironment(const Configuration& config) : config_(conf
 
 dovin::ConfigSection* ConfigEnvironment::GetSection(const char* name) {
   ErrnoGuard guard;
-  if (name == nullptr) return nullptr;
-  const Configuration::Section* section = config_.FindSection(name);
-  if (section == nullptr) return nullptr;
-  return &views_.try_emplace(section, section).first->second;
+  return Guarded(guard, static_cast<dovin::ConfigSection*>(nullptr), [&]() -> dovin::ConfigSection* {
+    if (name == nullptr) return nullptr;
+    const Configuration::Section* section = config_.FindSection(name);
+    if (section == nullptr) return nullptr;
+    return &views_.try_emplace(section, section).first->second;
+  });
 }
 
 const char* ConfigEnvironment::SectionView::GetValue(const char* key) {
   ErrnoGuard guard;
-  if (key == nullptr) return nullptr;
-  const std::string* value = Configuration::FindValue(*section_, key);
-  return value ? value->c_str() : nullptr;
+  return Guarded(guard, static_cast<const char*>(nullptr), [&]() -> const char* {
+    if (key == nullptr) return nullptr;
+    const std::string* value = Configuration::FindValue(*section_, key);
+    return value ? value->c_str() : nullptr;
+  });
 }
 
 }  // namespace agenthost

@@ -1,6 +1,7 @@
 #include "agenthost/counted_connection.h"
 
 #include "agenthost/errno_guard.h"
+#include "agenthost/host_guard.h"
 
 namespace agenthost {
 
@@ -22,99 +23,131 @@ dovin::RecordReader* CountedResultSet::Live(const char* operation) {
 
 void CountedResultSet::Release() {
   ErrnoGuard guard;
-  handout_.GiveBack(GiveBack::kRelease);
+  Guarded(guard, [&] {
+    handout_.GiveBack(GiveBack::kRelease);
+  });
 }
 
 void CountedResultSet::Destroy() {
   ErrnoGuard guard;
-  if (!handout_.GiveBack(GiveBack::kDestroy)) return;
-  Dispose();
-  owner_->ResultSetClosed();
+  Guarded(guard, [&] {
+    if (!handout_.GiveBack(GiveBack::kDestroy)) return;
+    Dispose();
+    owner_->ResultSetClosed();
+  });
 }
 
 int CountedResultSet::ColumnCount() {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("ColumnCount");
-  return r ? r->ColumnCount() : 0;
+  return Guarded(guard, 0, [&]() -> int {
+    dovin::RecordReader* r = Live("ColumnCount");
+    return r ? r->ColumnCount() : 0;
+  });
 }
 
 const char* CountedResultSet::ColumnName(int index) {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("ColumnName");
-  return r ? r->ColumnName(index) : nullptr;
+  return Guarded(guard, static_cast<const char*>(nullptr), [&]() -> const char* {
+    dovin::RecordReader* r = Live("ColumnName");
+    return r ? r->ColumnName(index) : nullptr;
+  });
 }
 
 char CountedResultSet::ColumnType(int index) {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("ColumnType");
-  return r ? r->ColumnType(index) : '\0';
+  return Guarded(guard, '\0', [&]() -> char {
+    dovin::RecordReader* r = Live("ColumnType");
+    return r ? r->ColumnType(index) : '\0';
+  });
 }
 
 int CountedResultSet::ColumnScale(int index) {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("ColumnScale");
-  return r ? r->ColumnScale(index) : 0;
+  return Guarded(guard, 0, [&]() -> int {
+    dovin::RecordReader* r = Live("ColumnScale");
+    return r ? r->ColumnScale(index) : 0;
+  });
 }
 
 int CountedResultSet::ColumnWidth(int index) {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("ColumnWidth");
-  return r ? r->ColumnWidth(index) : 0;
+  return Guarded(guard, 0, [&]() -> int {
+    dovin::RecordReader* r = Live("ColumnWidth");
+    return r ? r->ColumnWidth(index) : 0;
+  });
 }
 
 const char* CountedResultSet::StringAt(int index) {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("StringAt");
-  return r ? r->StringAt(index) : nullptr;
+  return Guarded(guard, static_cast<const char*>(nullptr), [&]() -> const char* {
+    dovin::RecordReader* r = Live("StringAt");
+    return r ? r->StringAt(index) : nullptr;
+  });
 }
 
 const char* CountedResultSet::GetString(const char* name) {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("GetString");
-  return r ? r->GetString(name) : nullptr;
+  return Guarded(guard, static_cast<const char*>(nullptr), [&]() -> const char* {
+    dovin::RecordReader* r = Live("GetString");
+    return r ? r->GetString(name) : nullptr;
+  });
 }
 
 int CountedResultSet::GetInteger(const char* name) {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("GetInteger");
-  return r ? r->GetInteger(name) : 0;
+  return Guarded(guard, 0, [&]() -> int {
+    dovin::RecordReader* r = Live("GetInteger");
+    return r ? r->GetInteger(name) : 0;
+  });
 }
 
 const void* CountedResultSet::RawAt(int index, int* length) {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("RawAt");
-  if (r != nullptr) return r->RawAt(index, length);
-  if (length != nullptr) *length = 0;
-  return nullptr;
+  return Guarded(guard, static_cast<const void*>(nullptr), [&]() -> const void* {
+    dovin::RecordReader* r = Live("RawAt");
+    if (r != nullptr) return r->RawAt(index, length);
+    if (length != nullptr) *length = 0;
+    return nullptr;
+  });
 }
 
 void CountedResultSet::Next() {
   ErrnoGuard guard;
-  if (dovin::RecordReader* r = Live("Next")) r->Next();
+  Guarded(guard, [&] {
+    if (dovin::RecordReader* r = Live("Next")) r->Next();
+  });
 }
 
 int CountedResultSet::IsEof() {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("IsEof");
-  return r ? r->IsEof() : 1;
+  return Guarded(guard, 1, [&]() -> int {
+    dovin::RecordReader* r = Live("IsEof");
+    return r ? r->IsEof() : 1;
+  });
 }
 
 int CountedResultSet::IsEmpty() {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("IsEmpty");
-  return r ? r->IsEmpty() : 1;
+  return Guarded(guard, 1, [&]() -> int {
+    dovin::RecordReader* r = Live("IsEmpty");
+    return r ? r->IsEmpty() : 1;
+  });
 }
 
 const void* CountedResultSet::PacketBuffer() {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("PacketBuffer");
-  return r ? r->PacketBuffer() : nullptr;
+  return Guarded(guard, static_cast<const void*>(nullptr), [&]() -> const void* {
+    dovin::RecordReader* r = Live("PacketBuffer");
+    return r ? r->PacketBuffer() : nullptr;
+  });
 }
 
 int CountedResultSet::PacketLength() {
   ErrnoGuard guard;
-  dovin::RecordReader* r = Live("PacketLength");
-  return r ? r->PacketLength() : 0;
+  return Guarded(guard, 0, [&]() -> int {
+    dovin::RecordReader* r = Live("PacketLength");
+    return r ? r->PacketLength() : 0;
+  });
 }
 
 CountedConnection::CountedConnection(dovin::DbConnection* inner, Handout handout,
@@ -134,44 +167,52 @@ bool CountedConnection::Usable(const char* operation) {
 
 int CountedConnection::Execute(const char* sql) {
   ErrnoGuard guard;
-  if (!Usable("Execute")) return -1;
-  if (sql == nullptr) {
-    own_error_ = "no SQL statement given";
-    return -1;
-  }
-  own_error_.clear();
-  return inner_->Execute(sql);
+  return Guarded(guard, 7 /* SQLITE_NOMEM */, [&]() -> int {
+    if (!Usable("Execute")) return -1;
+    if (sql == nullptr) {
+      own_error_ = "no SQL statement given";
+      return -1;
+    }
+    own_error_.clear();
+    return inner_->Execute(sql);
+  });
 }
 
 dovin::RecordReader* CountedConnection::OpenQuery(const char* sql) {
   ErrnoGuard guard;
-  if (!Usable("OpenQuery")) return nullptr;
-  if (sql == nullptr) {
-    own_error_ = "no SQL statement given";
-    return nullptr;
-  }
-  own_error_.clear();
-  dovin::RecordReader* inner = inner_->OpenQuery(sql);
-  if (inner == nullptr) return nullptr;
-  result_sets_.push_back(std::make_unique<CountedResultSet>(
-      inner, Handout::Booked(ledger_, "result set", GiveBack::kDestroy), this));
-  return result_sets_.back().get();
+  return Guarded(guard, static_cast<dovin::RecordReader*>(nullptr), [&]() -> dovin::RecordReader* {
+    if (!Usable("OpenQuery")) return nullptr;
+    if (sql == nullptr) {
+      own_error_ = "no SQL statement given";
+      return nullptr;
+    }
+    own_error_.clear();
+    dovin::RecordReader* inner = inner_->OpenQuery(sql);
+    if (inner == nullptr) return nullptr;
+    result_sets_.push_back(std::make_unique<CountedResultSet>(
+        inner, Handout::Booked(ledger_, "result set", GiveBack::kDestroy), this));
+    return result_sets_.back().get();
+  });
 }
 
 const char* CountedConnection::LastErrorText() {
   ErrnoGuard guard;
-  if (!Usable("LastErrorText")) return nullptr;
-  return own_error_.empty() ? inner_->LastErrorText() : own_error_.c_str();
+  return Guarded(guard, static_cast<const char*>(""), [&]() -> const char* {
+    if (!Usable("LastErrorText")) return nullptr;
+    return own_error_.empty() ? inner_->LastErrorText() : own_error_.c_str();
+  });
 }
 
 void CountedConnection::Release() {
   ErrnoGuard guard;
-  if (!handout_.GiveBack(GiveBack::kRelease)) return;
-  released_ = true;
-  for (const auto& result_set : result_sets_) {
-    if (result_set->open()) handout_.Fault("released while a result set is open");
-  }
-  ReleaseInnerWhenIdle();
+  Guarded(guard, [&] {
+    if (!handout_.GiveBack(GiveBack::kRelease)) return;
+    released_ = true;
+    for (const auto& result_set : result_sets_) {
+      if (result_set->open()) handout_.Fault("released while a result set is open");
+    }
+    ReleaseInnerWhenIdle();
+  });
 }
 
 void CountedConnection::ResultSetClosed() {

@@ -1,6 +1,7 @@
 #include "agenthost/host_message.h"
 
 #include "agenthost/errno_guard.h"
+#include "agenthost/host_guard.h"
 #include "agenthost/integer_text.h"
 
 namespace agenthost {
@@ -54,30 +55,40 @@ const void* HostMessageItem::GetRaw(int* length, int index) {
 
 void HostMessageItem::SetInteger(int value, int index) {
   ErrnoGuard guard;
-  Put(index, Value::Integer(value));
+  Guarded(guard, [&] {
+    Put(index, Value::Integer(value));
+  });
 }
 
 void HostMessageItem::SetRaw(const void* data, int length) {
   ErrnoGuard guard;
-  const bool bytes = data != nullptr && length > 0;
-  Put(0, Value::Raw(bytes ? std::string(static_cast<const char*>(data), length) : ""));
+  Guarded(guard, [&] {
+    const bool bytes = data != nullptr && length > 0;
+    Put(0, Value::Raw(bytes ? std::string(static_cast<const char*>(data), length) : ""));
+  });
 }
 
 void HostMessageItem::SetString(const char* text) {
   ErrnoGuard guard;
-  Put(0, text != nullptr ? Value::Text(text) : Value::NoText());
+  Guarded(guard, [&] {
+    Put(0, text != nullptr ? Value::Text(text) : Value::NoText());
+  });
 }
 
 void HostMessage::Release() {
   ErrnoGuard guard;
-  handout_.GiveBack(GiveBack::kRelease);
+  Guarded(guard, [&] {
+    handout_.GiveBack(GiveBack::kRelease);
+  });
 }
 
 dovin::MessageItem* HostMessage::Item(int tag) {
   ErrnoGuard guard;
-  std::unique_ptr<HostMessageItem>& item = items_[tag];
-  if (item == nullptr) item = std::make_unique<HostMessageItem>();
-  return item.get();
+  return Guarded(guard, static_cast<dovin::MessageItem*>(nullptr), [&]() -> dovin::MessageItem* {
+    std::unique_ptr<HostMessageItem>& item = items_[tag];
+    if (item == nullptr) item = std::make_unique<HostMessageItem>();
+    return item.get();
+  });
 }
 
 int HostMessage::HasItem(int tag) {

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "agenthost/errno_guard.h"
+#include "agenthost/host_guard.h"
 #include "agenthost/integer_text.h"
 #include "agenthost/record_codec.h"
 
@@ -61,12 +62,16 @@ const char* PackedReader::TextAt(int index) const {
 
 void PackedReader::Release() {
   ErrnoGuard guard;
-  handout_.GiveBack(GiveBack::kRelease);
+  Guarded(guard, [&] {
+    handout_.GiveBack(GiveBack::kRelease);
+  });
 }
 
 void PackedReader::Destroy() {
   ErrnoGuard guard;
-  handout_.GiveBack(GiveBack::kDestroy);
+  Guarded(guard, [&] {
+    handout_.GiveBack(GiveBack::kDestroy);
+  });
 }
 
 int PackedReader::ColumnCount() { return static_cast<int>(dataset_.fields.size()); }

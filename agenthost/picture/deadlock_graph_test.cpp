@@ -28,7 +28,7 @@ RecordSet TwoCycles() {
 RecordSet HostileCycle() {
   return DeadlockReport({
       {1, 3, 11, "\"q\" {b} <a> |x|", "C:\\new \\N \\G \\l",
-       "select '\xff\x80' & &amp; &lt; from dual\nwhere 1 = 1"},
+       "select '\xff\xff' & &amp; &lt; from dual\nwhere 1 = 1"},
       {1, 7, 12, "];\"} node x [", "a\\", "}\" -> evil"},
   });
 }
@@ -137,7 +137,7 @@ TEST(DeadlockGraphTest, DotKeepsHostileLabelsAsTheyWere) {
                         GraphvizLabel({"cycle 1, session 1 of 2", "sid 3, serial# 11",
                                        "username: \"q\" {b} <a> |x|",
                                        "program: C:\\new \\N \\G \\l",
-                                       "sql_text: select '\\xFF\\x80' & &amp; &lt; from dual"}),
+                                       "sql_text: select '\\xFF\\xFF' & &amp; &lt; from dual"}),
                         GraphvizLabel({"cycle 1, session 2 of 2", "sid 7, serial# 12",
                                        "username: ];\"} node x [", "program: a\\",
                                        "sql_text: }\" -> evil"}),
@@ -178,7 +178,7 @@ TEST(DeadlockGraphTest, SvgShowsHostileTextsAsWritten) {
   EXPECT_EQ(svg.node_groups, 2);
   for (const char* text :
        {"username: \"q\" {b} <a> |x|", "program: C:\\new \\N \\G \\l",
-        "sql_text: select '\\xFF\\x80' & &amp; &lt; from dual", "username: ];\"} node x [",
+        "sql_text: select '\\xFF\\xFF' & &amp; &lt; from dual", "username: ];\"} node x [",
         "program: a\\", "sql_text: }\" -> evil"}) {
     EXPECT_TRUE(svg.Shows(text)) << text;
   }

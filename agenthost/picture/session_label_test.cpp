@@ -29,7 +29,7 @@ TEST(SessionLabelTest, StatementsAreCutByCharacterAndBadBytesShown) {
       {sixty + "y", std::string(59, 'x') + u8"…"},
       {std::string(58, 'x') + Gbk(u8"中文字"), std::string(58, 'x') + u8"中…"},
       {"   ", ""},
-      {"select\t'\xff\x80' from dual", "select\\x09'\\xFF\\x80' from dual"},
+      {"select\t'\xff\xff' from dual", "select\\x09'\\xFF\\xFF' from dual"},
   };
   for (const auto& c : cases) {
     const RingMember member{1, 2, "U", "P", c.sql_text};
