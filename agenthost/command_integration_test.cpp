@@ -80,5 +80,31 @@ TEST_F(CommandIntegrationTest, WithoutABusinessLogThePluginsOwnOutputIsShownConv
   EXPECT_EQ(with_log.out.find(u8"执行路径"), std::string::npos);
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define AGENTHOST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define AGENTHOST_SANITIZED 1
+#endif
+#endif
+
+TEST_F(CommandIntegrationTest, AResultLargerThanMemoryFailsCleanly) {
+#ifdef AGENTHOST_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  ASSERT_EQ(Agenthost({"lab-reset"}).status, 0);
+  // About 600 MB of rows, three times the limit.
+  const std::string sql =
+      "sql=WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 3000000) "
+      "SELECT i, printf('%0200d', i) AS wide FROM n";
+  const CommandRun run = RunAgenthost({"call", "1999", sql}, lab(), folder_, true, 200);
+  EXPECT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << "\n" << run.err;
+  EXPECT_NE(run.out.find("mf_GetInfoCust (1999): result -1"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("out of memory"), std::string::npos) << run.out;
+  // The plug-in gave back everything, and the lab goes on.
+  EXPECT_EQ(run.err.find("did not give host objects back"), std::string::npos) << run.err;
+  EXPECT_EQ(Agenthost({"call", "1003"}).status, 0);
+}
+
 }  // namespace
 }  // namespace agenthost

@@ -44,8 +44,13 @@ std::string ReadFile(const std::string& path) {
 }
 
 CommandRun RunAgenthost(const std::vector<std::string>& arguments, const std::string& lab,
-                        const ScratchFolder& folder, bool with_library) {
-  std::vector<std::string> words = {AGENTHOST_EXECUTABLE};
+                        const ScratchFolder& folder, bool with_library, int memory_limit_mb) {
+  std::vector<std::string> words;
+  if (memory_limit_mb != 0) {
+    words = {"/bin/sh", "-c", "ulimit -v " + std::to_string(memory_limit_mb * 1024) +
+                                  " && exec \"$0\" \"$@\""};
+  }
+  words.push_back(AGENTHOST_EXECUTABLE);
   if (with_library) words.insert(words.end(), {"--library", PluginPath()});
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

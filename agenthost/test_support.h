@@ -35,9 +35,11 @@ struct CommandRun {
 };
 
 // Runs the built agenthost with arguments (and --library PluginPath() when
-// with_library), its bundled lab at lab, its output caught in folder.
+// with_library), its bundled lab at lab, its output caught in folder, and
+// its address space limited to memory_limit_mb when that is not 0.
 CommandRun RunAgenthost(const std::vector<std::string>& arguments, const std::string& lab,
-                        const ScratchFolder& folder, bool with_library = true);
+                        const ScratchFolder& folder, bool with_library = true,
+                        int memory_limit_mb = 0);
 
 }  // namespace agenthost
 
