@@ -57,6 +57,34 @@ TEST_F(CommandIntegrationTest, CallPrintsTablesOrJsonAndTheLabKeepsItsState) {
   EXPECT_EQ(again["datasets"][0]["rows"].size(), 3u);
 }
 
+TEST_F(CommandIntegrationTest, AMissingLabIsMadeWithOneLineAndAForeignOneIsKeptUnlessForced) {
+  const CommandRun first = Agenthost({"call", "1003"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "agenthost: lab " + lab() +
+                           " of data source agentsvr did not exist; made a fresh one from the "
+                           "bundled seed\n");
+  EXPECT_EQ(Agenthost({"call", "1003"}).err, "") << "said once";
+
+  const std::string notes = "not a lab, but notes someone keeps\n";
+  folder_.Write("bundled.db", notes);
+  const std::string reason =
+      lab() + " is not a lab: file is not a database; agenthost lab-reset --force replaces it "
+              "with a fresh lab";
+  const CommandRun call = Agenthost({"call", "1011"});
+  EXPECT_EQ(call.status, 2);
+  EXPECT_NE(call.err.find(reason), std::string::npos) << call.err;
+  const CommandRun refused = Agenthost({"lab-reset"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "agenthost: cannot reset lab " + lab() + " of data source agentsvr: " + reason + "\n");
+  EXPECT_EQ(ReadFile(lab()), notes);
+  EXPECT_EQ(Agenthost({"call", "1011", "--force"}).status, 2) << "--force belongs to lab-reset";
+
+  const CommandRun forced = Agenthost({"lab-reset", "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(Agenthost({"call", "1011"}).status, 0);
+}
+
 TEST_F(CommandIntegrationTest, WithoutABusinessLogThePluginsOwnOutputIsShownConverted) {
   const std::string config =
       folder_.Write("host.ini",

@@ -77,5 +77,36 @@ TEST(LabSharingTest, ReadersInEightProcessesNeverFailWhileAnotherWrites) {
   std::cout << reads.load() << " reads in 8 processes beside " << commits.load() << " commits\n";
 }
 
+TEST(LabSharingTest, CallsDuringResetsSeeTheOldLabOrTheNewOne) {
+  ScratchFolder folder;
+  const std::string lab = folder.path() + "/lab.db";
+  ASSERT_EQ(RunAgenthost({"lab-reset"}, lab, folder).status, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::thread resetter([&] {
+    ScratchFolder own;
+    while (std::chrono::steady_clock::now() < end) {
+      const CommandRun run = RunAgenthost({"lab-reset"}, lab, own);
+      EXPECT_EQ(run.status, 0) << run.err;
+    }
+  });
+  std::vector<std::thread> callers;
+  for (int c = 0; c < 4; ++c) {
+    callers.emplace_back([&] {
+      ScratchFolder own;
+      while (std::chrono::steady_clock::now() < end) {
+        const CommandRun run = RunAgenthost({"call", "1016"}, lab, own);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("mf_GetDLSession (1016): result 0"), std::string::npos)
+            << run.out << run.err;
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  resetter.join();
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    EXPECT_EQ(ReadFile(lab + suffix), "") << suffix;
+  }
+}
+
 }  // namespace
 }  // namespace agenthost
