@@ -13,8 +13,9 @@ namespace agenthost {
 // The lab instance behind each configured data-source name.
 class DataSources {
  public:
-  // Opens every lab of the configuration; false, with *error naming the data
-  // source and the reason, when one cannot be opened.
+  // Opens every lab of the configuration, making one that does not exist
+  // with a line on standard error that says so; false, with *error naming
+  // the data source and the reason, when one cannot be opened.
   bool Open(const Configuration& config, std::string* error);
   // The lab of a data source, or nullptr when none has that name.
   LabDatabase* Find(const char* name) const;
