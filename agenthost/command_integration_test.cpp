@@ -85,6 +85,24 @@ TEST_F(CommandIntegrationTest, AMissingLabIsMadeWithOneLineAndAForeignOneIsKeptU
   EXPECT_EQ(Agenthost({"call", "1011"}).status, 0);
 }
 
+TEST_F(CommandIntegrationTest, TheClientsSqlGetsTheErrorReplyAtTheLabsWalls) {
+  const std::string copy = folder_.path() + "/copy.db";
+  const std::string config = folder_.Write(
+      "host.ini", "[data_sources]\nagentsvr = bundled.db\n[lab]\nstatement_timeout_ms = 200\n");
+  const CommandRun vacuum = Agenthost({"call", "1999", "sql=VACUUM INTO '" + copy + "'"});
+  EXPECT_NE(vacuum.out.find("mf_GetInfoCust (1999): result -1"), std::string::npos) << vacuum.out;
+  EXPECT_NE(vacuum.out.find("not authorized: ATTACH of a file would reach outside the lab"),
+            std::string::npos)
+      << vacuum.out;
+  EXPECT_EQ(ReadFile(copy), "");
+  const CommandRun endless = Agenthost(
+      {"--config", config, "call", "1999",
+       "sql=WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n"});
+  EXPECT_NE(endless.out.find("the statement was stopped after the lab's time limit of 200 ms"),
+            std::string::npos)
+      << endless.out;
+}
+
 TEST_F(CommandIntegrationTest, WithoutABusinessLogThePluginsOwnOutputIsShownConverted) {
   const std::string config =
       folder_.Write("host.ini",
