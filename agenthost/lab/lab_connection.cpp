@@ -1,7 +1,9 @@
 #include "agenthost/lab/lab_connection.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <sys/stat.h>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -23,6 +25,25 @@ int OracleErrorNumber(const char* text) {
   int number = 0;
   std::from_chars(text + 4, text + std::strlen(text), number);
   return number;
+}
+
+// Whether sql, after blanks and comments, begins with VACUUM, which cannot
+// run inside a transaction and says so only when it runs.
+bool IsVacuum(const char* sql) {
+  const char* c = sql;
+  for (;;) {
+    while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r' || *c == '\f') ++c;
+    if (c[0] == '-' && c[1] == '-') {
+      while (*c != '\0' && *c != '\n') ++c;
+    } else if (c[0] == '/' && c[1] == '*') {
+      const char* end = std::strstr(c + 2, "*/");
+      c = end != nullptr ? end + 2 : c + std::strlen(c);
+    } else {
+      break;
+    }
+  }
+  return sqlite3_strnicmp(c, "vacuum", 6) == 0 &&
+         !(std::isalnum(static_cast<unsigned char>(c[6])) || c[6] == '_');
 }
 
 }  // namespace
@@ -58,6 +79,59 @@ LabConnection* LabConnection::Open(const std::string& path, const DialectMap* ma
 LabConnection::~LabConnection() { sqlite3_close(db_); }
 
 bool LabConnection::Attach(std::string* why) {
+  // The file at path before and after the open is the file opened, unless
+  // a reset put another there meanwhile: then open again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    struct stat before;
+    const bool found = stat(path_.c_str(), &before) == 0;
+    if (!OpenAndCheck(why)) return false;
+    if (found && IsFileAtPath(before)) {
+      file_ = before;
+      return true;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+  *why = "cannot open lab " + path_ + ": it is replaced again and again";
+  return false;
+}
+
+bool LabConnection::IsFileAtPath(const struct stat& file) const {
+  struct stat now;
+  return stat(path_.c_str(), &now) == 0 && now.st_ino == file.st_ino && now.st_dev == file.st_dev;
+}
+
+int LabConnection::BeginWrite(sqlite3_stmt* stmt) {
+  own_transaction_ = false;
+  if (sqlite3_stmt_readonly(stmt) || !sqlite3_get_autocommit(db_) || IsVacuum(sqlite3_sql(stmt))) {
+    return 0;
+  }
+  // Once the write lock is held, a reset waits for it before it renames
+  // its new lab into place; a write must not land in a lab already replaced
+  // (its journal would lie beside the new one).
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return FailWithSqlite(rc);
+  own_transaction_ = true;
+  if (!IsFileAtPath(file_)) {
+    return EndWrite(
+        Fail(SQLITE_ABORT, "the lab " + path_ + " was reset during the call; nothing was written"));
+  }
+  return 0;
+}
+
+int LabConnection::EndWrite(int failure) {
+  if (!own_transaction_) return failure;
+  own_transaction_ = false;
+  if (failure == 0) {
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return 0;
+    failure = FailWithSqlite(rc);
+  }
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return failure;
+}
+
+bool LabConnection::OpenAndCheck(std::string* why) {
   int rc = OpenSqliteHandle(path_, settings_.busy_timeout_ms, &db_);
   if (rc == SQLITE_OK) rc = walls_.Install(db_);
   LabIdentity identity;
@@ -81,6 +155,7 @@ int LabConnection::Execute(const char* sql) {
   try {
     result = ExecuteUnguarded(sql);
   } catch (const std::bad_alloc&) {
+    EndWrite(SQLITE_NOMEM);
     result = OutOfMemory();
   }
   if (result != 0) scope.SystemFailed(system_error_);
@@ -90,13 +165,15 @@ int LabConnection::Execute(const char* sql) {
 int LabConnection::ExecuteUnguarded(const char* sql) {
   sqlite3_stmt* stmt = nullptr;
   int result = Prepare(sql, &stmt);
+  if (result == 0) result = BeginWrite(stmt);
   if (result == 0) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) result = FailWithSqlite(rc);
-    sqlite3_finalize(stmt);
+    result = EndWrite(result);
   }
+  sqlite3_finalize(stmt);
   return result;
 }
 
@@ -106,6 +183,7 @@ dovin::RecordReader* LabConnection::OpenQuery(const char* sql) {
   try {
     result = OpenQueryUnguarded(sql);
   } catch (const std::bad_alloc&) {
+    EndWrite(SQLITE_NOMEM);
     OutOfMemory();
   }
   if (result == nullptr) scope.SystemFailed(system_error_);
@@ -117,16 +195,15 @@ dovin::RecordReader* LabConnection::OpenQueryUnguarded(const char* sql) {
   if (Prepare(sql, &stmt) != 0) return nullptr;
   // The statement is finalized however Read ends, also when it throws.
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(stmt, sqlite3_finalize);
+  if (BeginWrite(stmt) != 0) return nullptr;
   std::unique_ptr<LabResultSet> result;
   std::string conversion_error;
   const int rc = LabResultSet::Read(stmt, gbk_.get(), &result, &conversion_error);
+  int failure = 0;
   if (rc != SQLITE_DONE) {
-    if (conversion_error.empty()) {
-      FailWithSqlite(rc);
-    } else {
-      Fail(SQLITE_ERROR, conversion_error);
-    }
+    failure = conversion_error.empty() ? FailWithSqlite(rc) : Fail(SQLITE_ERROR, conversion_error);
   }
+  if (EndWrite(failure) != 0) result.reset();
   return result.release();
 }
 

@@ -2,6 +2,7 @@
 #define AGENTHOST_LAB_LAB_CONNECTION_H_
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -43,8 +44,17 @@ class LabConnection final : public dovin::DbConnection {
       : path_(std::move(path)), map_(map), settings_(settings), walls_(settings.statement_timeout_ms),
         gbk_(std::move(gbk)) {}
 
-  // Opens db_ and checks that it is still a lab of this seed.
+  // Opens db_ on the file at path_, checked to be a lab of this seed.
   bool Attach(std::string* why);
+  bool OpenAndCheck(std::string* why);
+  // Whether file is the one at path_ now.
+  bool IsFileAtPath(const struct stat& file) const;
+  // A statement that writes runs in a write transaction of its own, begun
+  // only on the lab still at path_: 0, or the code of the failure.
+  int BeginWrite(sqlite3_stmt* stmt);
+  // Commits what BeginWrite began when the statement succeeded (failure
+  // 0), else rolls it back; 0, or the code of the failure.
+  int EndWrite(int failure);
   int ExecuteUnguarded(const char* sql);
   dovin::RecordReader* OpenQueryUnguarded(const char* sql);
   // Puts into *stmt the one statement that sql asks for, its captures
@@ -64,6 +74,8 @@ class LabConnection final : public dovin::DbConnection {
   const DialectMap* const map_;
   const LabSettings settings_;
   StatementWalls walls_;
+  struct stat file_ = {};  // the file opened
+  bool own_transaction_ = false;
   const std::unique_ptr<GbkConverter> gbk_;
   int system_error_ = 0;  // of the last failure, for its errno
   std::string error_text_;  // GBK

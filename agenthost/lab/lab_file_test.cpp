@@ -106,6 +106,14 @@ TEST_F(LabFileTest, AConnectionOpenDuringAResetKeepsTheOldLabWhole) {
   // The old lab, whole, on the connection made before; the new one after.
   EXPECT_EQ(Query(before.get(), "SELECT count(*) FROM v$session").rows[0][0], "18");
   EXPECT_EQ(CountRows("v$session"), 19);
+  // A write on the lab that was replaced would put its journal beside the
+  // new one, where the next reader would play it back into the wrong file.
+  EXPECT_EQ(before->Execute("alter system kill session '12,40211'"), SQLITE_ABORT);
+  EXPECT_EQ(std::string(before->LastErrorText()),
+            "the lab " + lab_path_ + " was reset during the call; nothing was written");
+  EXPECT_EQ(before->OpenQuery("UPDATE v$session SET status = 'X' RETURNING sid"), nullptr);
+  EXPECT_FALSE(fs::exists(lab_path_ + "-journal"));
+  EXPECT_EQ(CountRows("v$session WHERE sid = 12 AND status != 'X'"), 1);
 }
 
 TEST_F(LabFileTest, ReadersReadWhileAnotherConnectionWrites) {
