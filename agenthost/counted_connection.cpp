@@ -103,11 +103,10 @@ int CountedResultSet::GetInteger(const char* name) {
 
 const void* CountedResultSet::RawAt(int index, int* length) {
   ErrnoGuard guard;
+  if (length != nullptr) *length = 0;  // also when memory runs out
   return Guarded(guard, static_cast<const void*>(nullptr), [&]() -> const void* {
     dovin::RecordReader* r = Live("RawAt");
-    if (r != nullptr) return r->RawAt(index, length);
-    if (length != nullptr) *length = 0;
-    return nullptr;
+    return r != nullptr ? r->RawAt(index, length) : nullptr;
   });
 }
 
