@@ -257,6 +257,8 @@ TEST(ServeCommandTest, BadStartsSayWhyInOneLine) {
        "agenthost: cannot load plug-in /nonexistent/plugin.so: "},
       {{"serve", "--listen", "192.0.2.1:1"}, 1, "agenthost: cannot listen on 192.0.2.1:1"},
   };
+  // Made first, so that the line saying a lab was made is not among them.
+  ASSERT_EQ(RunAgenthost({"lab-reset"}, folder.path() + "/lab.db", folder).status, 0);
   for (const auto& c : cases) {
     const CommandRun run = RunAgenthost(c.arguments, folder.path() + "/lab.db", folder);
     EXPECT_EQ(run.status, c.status) << run.err;
