@@ -4,6 +4,7 @@
 #include "host/db_connection.h"
 #include "host/record_reader.h"
 #include "plugin/default_data_source.h"
+#include "plugin/host_handles.h"
 #include "queries/error_reply.h"
 
 namespace dovin {
@@ -13,12 +14,11 @@ int32_t ExecuteStatement(CallContext* context, RecordReader* request, RecordWrit
   const char* data_source = ResolveDataSource(request->GetString("data_source"));
   request->GetInteger("version");  // read for the request's sake; no variant here
 
-  DbConnection* connection = context->GetConnection(data_source);
-  if (connection == nullptr) return PackConnectionUnavailable(reply, data_source);
+  const ConnectionHandle connection(context->GetConnection(data_source));
+  if (!connection) return PackConnectionUnavailable(reply, data_source);
 
   const int result = connection->Execute(sql);
-  if (result != 0) PackStatementFailed(reply, connection);
-  connection->Release();
+  if (result != 0) PackStatementFailed(reply, connection.get());
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "host/record_reader.h"
 #include "host/record_writer.h"
 #include "plugin/default_data_source.h"
+#include "plugin/host_handles.h"
 #include "queries/error_reply.h"
 
 namespace dovin {
@@ -53,15 +54,12 @@ int32_t mf_KillLockedObject(CallContext* context, RecordReader* request, RecordW
   std::snprintf(statement, sizeof statement,
                 "select SID, SERIAL#, USERNAME from  v$session where SID = %d", sid);
 
-  DbConnection* connection = context->GetConnection(data_source);
-  if (connection == nullptr) return PackConnectionUnavailable(reply, data_source);
+  const ConnectionHandle connection(context->GetConnection(data_source));
+  if (!connection) return PackConnectionUnavailable(reply, data_source);
 
-  RecordReader* lookup = connection->OpenQuery(statement);
-  if (lookup == nullptr) {
-    const int32_t result = PackStatementFailed(reply, connection);
-    connection->Release();
-    return result;
-  }
+  // Stays open while the kill runs on the same connection.
+  const ResultSetHandle lookup(connection->OpenQuery(statement));
+  if (!lookup) return PackStatementFailed(reply, connection.get());
   // A session that is gone gives the host's "no value"; the kill then fails
   // in the database and says so.
   const int serial = lookup->GetInteger("serial#");
@@ -70,12 +68,10 @@ int32_t mf_KillLockedObject(CallContext* context, RecordReader* request, RecordW
   std::snprintf(statement, sizeof statement, "alter system kill session '%d,%d'", sid, serial);
   const int32_t result = connection->Execute(statement);
   if (result != 0) {
-    PackStatementFailed(reply, connection);
+    PackStatementFailed(reply, connection.get());
   } else {
     PackSuccessReply(reply);
   }
-  lookup->Destroy();
-  connection->Release();
   return result;
 }
 

@@ -1,12 +1,11 @@
 #include "deadlock/deadlock_function.h"
 
-#include <cstdlib>
-
 #include "deadlock/deadlock_reporter.h"
 #include "host/call_context.h"
 #include "host/pack_service.h"
 #include "host/record_reader.h"
 #include "host/record_writer.h"
+#include "plugin/host_handles.h"
 #include "queries/catalog_query.h"
 #include "queries/monitor_queries.h"
 #include "queries/pack_result_set.h"
@@ -19,8 +18,10 @@ int32_t ReportDeadlocks(CallContext* context, RecordReader* request, RecordWrite
                         RecordReader* waiters) {
   DeadlockReporter reporter;
   while (!waiters->IsEof()) {
-    reporter.AddEdge(waiters->GetInteger("waiting_session"),
-                     waiters->GetInteger("holding_session"));
+    // The waiter first: argument order would leave it to the compiler.
+    const int32_t waiting = waiters->GetInteger("waiting_session");
+    const int32_t holding = waiters->GetInteger("holding_session");
+    reporter.AddEdge(waiting, holding);
     waiters->Next();
   }
   DeclareReportFields(reply);
@@ -31,27 +32,23 @@ int32_t ReportDeadlocks(CallContext* context, RecordReader* request, RecordWrite
 }  // namespace
 
 int32_t mf_GetDLSession(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  RecordWriter* scratch = context->PackService()->CreateWriter(2);
-  if (scratch == nullptr) {
+  const TemporaryWriterHandle scratch(context->PackService()->CreateWriter(2));
+  if (!scratch) {
     // Nowhere to read the waiters into: say so rather than report no deadlock.
     PackResultSet(nullptr, reply);
     return -1;
   }
   scratch->Begin();
-  const int32_t queried = RunCatalogQuery(context, request, scratch, kWaitersQuery);
+  const int32_t queried = RunCatalogQuery(context, request, scratch.get(), kWaitersQuery);
   scratch->End();
   // Belongs to the writer: given back with it.
   RecordReader* packed = scratch->ToReader();
 
-  int32_t result = -1;
   if (queried != 0) {
     PackResultSet(packed, reply);  // the error reply that the query left there
-  } else {
-    result = ReportDeadlocks(context, request, reply, packed);
+    return -1;
   }
-  std::free(scratch->Buffer());
-  scratch->Release();
-  return result;
+  return ReportDeadlocks(context, request, reply, packed);
 }
 
 }  // namespace dovin

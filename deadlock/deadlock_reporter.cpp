@@ -8,6 +8,7 @@
 #include "host/record_reader.h"
 #include "host/record_writer.h"
 #include "plugin/default_data_source.h"
+#include "plugin/host_handles.h"
 #include "queries/error_reply.h"
 
 namespace dovin {
@@ -57,26 +58,20 @@ void DeclareReportFields(RecordWriter* response) {
 int32_t DeadlockReporter::Report(CallContext* context, RecordReader* request,
                                  RecordWriter* response) {
   const char* data_source = ResolveDataSource(request->GetString("data_source"));
-  DbConnection* connection = context->GetConnection(data_source);
-  if (connection == nullptr) return PackConnectionUnavailable(response, data_source);
+  const ConnectionHandle connection(context->GetConnection(data_source));
+  if (!connection) return PackConnectionUnavailable(response, data_source);
 
   int32_t cycle_number = 1;
   for (const auto& entry : cycles()) {
     for (int32_t member : entry.second->members) {
       char sql[kDetailQuerySize] = {0};
       std::snprintf(sql, sizeof sql, kSessionDetailQuery, member);
-      RecordReader* detail = connection->OpenQuery(sql);
-      if (detail == nullptr) {
-        const int32_t failed = PackStatementFailed(response, connection);
-        connection->Release();
-        return failed;
-      }
-      PackMemberRow(response, cycle_number, member, detail);
-      detail->Destroy();
+      const ResultSetHandle detail(connection->OpenQuery(sql));
+      if (!detail) return PackStatementFailed(response, connection.get());
+      PackMemberRow(response, cycle_number, member, detail.get());
     }
     ++cycle_number;
   }
-  connection->Release();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "host/pack_service.h"
 #include "host/record_reader.h"
 #include "host/record_writer.h"
+#include "plugin/host_handles.h"
 #include "queries/pack_result_set.h"
 #include "queries/text_helpers.h"
 
@@ -45,7 +46,8 @@ void SetOrPassOn(Message* incoming, Message* message, int tag, int32_t value) {
   if (value != 0) {
     message->Item(tag)->SetInteger(value, 0);
   } else if (incoming->HasItem(tag) > 0) {
-    message->Item(tag)->SetInteger(incoming->Item(tag)->GetInteger(0), 0);
+    const int32_t passed_on = incoming->Item(tag)->GetInteger(0);
+    message->Item(tag)->SetInteger(passed_on, 0);
   }
 }
 
@@ -61,6 +63,10 @@ int32_t PackSubServiceError(RecordWriter* reply, const char* path, int32_t code,
   reply->AddInteger(code);
   reply->AddString(error_info);
   return code;
+}
+
+int32_t PackForwardingBrokenOff(RecordWriter* reply, const char* failure) {
+  return PackSubServiceError(reply, "->mf_CustomSqlExec()", kNotCalled, failure);
 }
 
 int32_t SynCallSubService(CallContext* context, RecordReader* request, Message** answer,
@@ -83,9 +89,12 @@ int32_t SynCallSubService(CallContext* context, RecordReader* request, Message**
   SetOrPassOn(incoming, message, message_tag::kNode, node_no);
   SetOrPassOn(incoming, message, message_tag::kSubsystem, subsystem_no);
   if (incoming->HasItem(message_tag::kPassedOn) > 0) {
-    message->Item(message_tag::kPassedOn)->SetInteger(incoming->Item(message_tag::kPassedOn)->GetInteger(0), 0);
+    const int32_t passed_on = incoming->Item(message_tag::kPassedOn)->GetInteger(0);
+    message->Item(message_tag::kPassedOn)->SetInteger(passed_on, 0);
   }
-  message->Item(message_tag::kBody)->SetRaw(request->PacketBuffer(), request->PacketLength());
+  const void* packet = request->PacketBuffer();
+  const int packet_length = request->PacketLength();
+  message->Item(message_tag::kBody)->SetRaw(packet, packet_length);
 
   // The message is the host's from here on, whatever the call gives.
   return context->SyncCall(message, answer,
@@ -101,8 +110,8 @@ int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter
 
   PackService* pack = context->PackService();
   if (timeout_ms <= 0) timeout_ms = kDefaultTimeoutMs;
-  Message* answer = nullptr;
-  const int32_t sent = SynCallSubService(context, request, &answer, timeout_ms, function_no,
+  Message* answered = nullptr;
+  const int32_t sent = SynCallSubService(context, request, &answered, timeout_ms, function_no,
                                          tag6_value, node_no, subsystem_no);
   if (sent == -2) {
     FormatBounded(texts.error_info, kTextLimit,
@@ -113,7 +122,7 @@ int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter
                   function_no, -2, node_no, subsystem_no);
     return Fail(context, reply, texts, kTimedOut, -2);
   }
-  if (sent != 0 || answer == nullptr) {
+  if (sent != 0 || answered == nullptr) {
     FormatBounded(texts.error_info, kTextLimit,
                   "子服务调用失败[功能号[%d] 节点编号[%d] 子系统编号[%d]]", function_no, node_no,
                   subsystem_no);
@@ -122,6 +131,7 @@ int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter
                   function_no, sent, node_no, subsystem_no);
     return Fail(context, reply, texts, kNotCalled, sent);
   }
+  const AnswerHandle answer(answered);
 
   const int32_t return_code = answer->Item(message_tag::kReturnCode)->GetInteger(0);
   if (return_code == 1 || return_code == -1) {
@@ -139,9 +149,7 @@ int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter
     FormatBounded(texts.system_error_info, kTextLimit,
                   "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])",
                   function_no, return_code, node_no, subsystem_no);
-    Fail(context, reply, texts, kRefused, return_code);
-    answer->Release();
-    return kRefused;
+    return Fail(context, reply, texts, kRefused, return_code);
   }
 
   int length = 0;
@@ -153,25 +161,19 @@ int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter
     FormatBounded(texts.system_error_info, kTextLimit,
                   "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])",
                   function_no, -1, node_no, subsystem_no);
-    Fail(context, reply, texts, kNoBody, -1);
-    answer->Release();
-    return kNoBody;
+    return Fail(context, reply, texts, kNoBody, -1);
   }
-  RecordReader* reader = pack->OpenReader(body, length);
-  if (reader == nullptr) {
+  const ReaderHandle reader(pack->OpenReader(body, length));
+  if (!reader) {
     FormatBounded(texts.error_info, kTextLimit,
                   "解包错误[功能号[%d] 节点编号[%d] 子系统编号[%d]]", function_no, node_no,
                   subsystem_no);
     FormatBounded(texts.system_error_info, kTextLimit,
                   "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])解包错误",
                   function_no, -1, node_no, subsystem_no);
-    Fail(context, reply, texts, kNoBody, -1);
-    answer->Release();
-    return kNoBody;
+    return Fail(context, reply, texts, kNoBody, -1);
   }
-  PackResultSet(reader, reply);
-  reader->Release();
-  answer->Release();
+  PackResultSet(reader.get(), reply);
   return return_code;
 }
 

@@ -31,6 +31,11 @@ int32_t SynCallSubService(CallContext* context, RecordReader* request, Message**
 int32_t PackSubServiceError(RecordWriter* reply, const char* path, int32_t code,
                             const char* error_info);
 
+// The reply of a forwarded call that broke off inside the library: the
+// sub-service error reply with code 114 and failure as its text, no
+// business-log record; gives 114.
+int32_t PackForwardingBrokenOff(RecordWriter* reply, const char* failure);
+
 }  // namespace dovin
 
 #endif  // DOVIN_FORWARD_SUB_SERVICE_CALL_H_

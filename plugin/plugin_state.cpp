@@ -1,11 +1,16 @@
 #include "plugin/plugin_state.h"
 
+#include <string>
+#include <utility>
+
 #include "admin/session_functions.h"
 #include "deadlock/deadlock_function.h"
 #include "forward/custom_sql_exec.h"
+#include "forward/sub_service_call.h"
 #include "host/plugin_environment.h"
 #include "plugin/action_list.h"
 #include "plugin/default_data_source.h"
+#include "plugin/guarded_call.h"
 #include "queries/query_functions.h"
 
 namespace dovin {
@@ -18,27 +23,27 @@ struct Registration {
 
 // Ordinals 0 to 20, numbered 1000 to 1020 in this order.
 constexpr Registration kNumberedFunctions[] = {
-    {mf_GetActionList, "mf_GetActionList"},
-    {mf_GetDatabase, "mf_GetDatabase"},
-    {mf_GetInstance, "mf_GetInstance"},
-    {mf_GetConnectionInfo, "mf_GetConnectionInfo"},
-    {mf_GetTablespaceInfo, "mf_GetTablespaceInfo"},
-    {mf_GetDataFile, "mf_GetDataFile"},
-    {mf_GetBufferHit, "mf_GetBufferHit"},
-    {mf_GetDDHit, "mf_GetDDHit"},
-    {mf_GetLibHit, "mf_GetLibHit"},
-    {mf_GetSGAInfo, "mf_GetSGAInfo"},
-    {mf_GetSegmentInfo, "mf_GetSegmentInfo"},
-    {mf_GetSession, "mf_GetSession"},
-    {mf_GetLockDetail, "mf_GetLockDetail"},
-    {mf_GetLockInfo, "mf_GetLockInfo"},
-    {mf_GetLockObject, "mf_GetLockObject"},
-    {mf_GetCpuRatio, "mf_GetCpuRatio"},
-    {mf_GetDLSession, "mf_GetDLSession"},
-    {mf_KillSession, "mf_KillSession"},
-    {mf_KillLockedObject, "mf_KillLockedObject"},
-    {mf_CustomSqlExec, "mf_CustomSqlExec"},
-    {mf_GetTopSqlInfo, "mf_GetTopSqlInfo"},
+    {Guarded<mf_GetActionList>, "mf_GetActionList"},
+    {Guarded<mf_GetDatabase>, "mf_GetDatabase"},
+    {Guarded<mf_GetInstance>, "mf_GetInstance"},
+    {Guarded<mf_GetConnectionInfo>, "mf_GetConnectionInfo"},
+    {Guarded<mf_GetTablespaceInfo>, "mf_GetTablespaceInfo"},
+    {Guarded<mf_GetDataFile>, "mf_GetDataFile"},
+    {Guarded<mf_GetBufferHit>, "mf_GetBufferHit"},
+    {Guarded<mf_GetDDHit>, "mf_GetDDHit"},
+    {Guarded<mf_GetLibHit>, "mf_GetLibHit"},
+    {Guarded<mf_GetSGAInfo>, "mf_GetSGAInfo"},
+    {Guarded<mf_GetSegmentInfo>, "mf_GetSegmentInfo"},
+    {Guarded<mf_GetSession>, "mf_GetSession"},
+    {Guarded<mf_GetLockDetail>, "mf_GetLockDetail"},
+    {Guarded<mf_GetLockInfo>, "mf_GetLockInfo"},
+    {Guarded<mf_GetLockObject>, "mf_GetLockObject"},
+    {Guarded<mf_GetCpuRatio>, "mf_GetCpuRatio"},
+    {Guarded<mf_GetDLSession>, "mf_GetDLSession"},
+    {Guarded<mf_KillSession>, "mf_KillSession"},
+    {Guarded<mf_KillLockedObject>, "mf_KillLockedObject"},
+    {Guarded<mf_CustomSqlExec, PackForwardingBrokenOff>, "mf_CustomSqlExec"},
+    {Guarded<mf_GetTopSqlInfo>, "mf_GetTopSqlInfo"},
 };
 
 std::string ReadDefaultDataSource(PluginEnvironment* environment) {
@@ -51,15 +56,22 @@ std::string ReadDefaultDataSource(PluginEnvironment* environment) {
 }  // namespace
 
 void PluginState::Initialize(PluginEnvironment* environment) {
-  std::call_once(once_, [&] {
-    SetDefaultDataSource(ReadDefaultDataSource(environment));
-    registry_.SetNextFunctionId(1000);
-    for (const Registration& r : kNumberedFunctions) {
-      registry_.Register(r.entry_point, r.caption);
-    }
-    registry_.SetNextFunctionId(1999);
-    registry_.Register(mf_GetInfoCust, "mf_GetInfoCust");
-  });
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (initialized_) return;
+  // Built aside, so that a failure half-way keeps nothing and a later call
+  // can start again.
+  std::string default_data_source = ReadDefaultDataSource(environment);
+  FunctionRegistry registry;
+  registry.SetNextFunctionId(1000);
+  for (const Registration& r : kNumberedFunctions) {
+    registry.Register(r.entry_point, r.caption);
+  }
+  registry.SetNextFunctionId(1999);
+  registry.Register(Guarded<mf_GetInfoCust>, "mf_GetInfoCust");
+
+  SetDefaultDataSource(std::move(default_data_source));
+  registry_ = std::move(registry);
+  initialized_ = true;
 }
 
 PluginState& ThePlugin() {

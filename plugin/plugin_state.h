@@ -10,18 +10,20 @@ namespace dovin {
 class PluginEnvironment;
 
 // The function registry of this load. It and the default data source are
-// written only by the first Initialize and read-only afterwards, so any
-// thread may read them once it has returned.
+// written only by the first Initialize that completes and read-only
+// afterwards, so any thread may read them once it has returned.
 class PluginState {
  public:
-  // Reads the default data source and registers the 22 agent functions.
-  // Later calls change nothing.
+  // Reads the default data source and registers the 22 agent functions,
+  // each guarded against exceptions. All or nothing: when it throws, nothing
+  // is kept. Calls after one that completed change nothing.
   void Initialize(PluginEnvironment* environment);
 
   const FunctionRegistry& registry() const { return registry_; }
 
  private:
-  std::once_flag once_;
+  std::mutex mutex_;
+  bool initialized_ = false;
   FunctionRegistry registry_;
 };
 

@@ -3,6 +3,7 @@
 #include "host/call_context.h"
 #include "host/record_reader.h"
 #include "plugin/default_data_source.h"
+#include "plugin/host_handles.h"
 #include "queries/error_reply.h"
 #include "queries/monitor_queries.h"
 #include "queries/run_query.h"
@@ -14,9 +15,9 @@ int32_t RunCatalogQuery(CallContext* context, RecordReader* request, RecordWrite
   const char* requested = request->GetString("data_source");
   const int variant = MonitorQueryVariant(request->GetInteger("version"));
   const char* data_source = ResolveDataSource(requested);
-  DbConnection* connection = context->GetConnection(data_source);
-  if (connection == nullptr) return PackConnectionUnavailable(writer, data_source);
-  return RunQueryAndRelease(connection, MonitorQueryText(entry, variant), writer);
+  const ConnectionHandle connection(context->GetConnection(data_source));
+  if (!connection) return PackConnectionUnavailable(writer, data_source);
+  return RunQuery(connection.get(), MonitorQueryText(entry, variant), writer);
 }
 
 }  // namespace dovin

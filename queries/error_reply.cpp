@@ -1,6 +1,7 @@
 #include "queries/error_reply.h"
 
-#include <string>
+#include <cstddef>
+#include <initializer_list>
 
 #include "host/db_connection.h"
 #include "host/record_writer.h"
@@ -10,12 +11,21 @@
 namespace dovin {
 namespace {
 
-std::string Joined(const char* head, const char* middle, const char* tail) {
-  std::string text(head);
-  if (middle != nullptr) text += middle;
-  text += tail;
-  return text;
-}
+// Enough of the joined text for the reply's cut, which looks one byte past
+// what it keeps; built without the heap, so that it serves when that is
+// exhausted.
+struct JoinedText {
+  char text[kErrorTextSize + 1] = {0};
+  size_t used = 0;
+
+  JoinedText(const char* head, const char* middle, const char* tail) {
+    for (const char* part : {head, middle, tail}) {
+      for (; part != nullptr && *part != '\0' && used < kErrorTextSize; ++part) {
+        text[used++] = *part;
+      }
+    }
+  }
+};
 
 }  // namespace
 
@@ -38,13 +48,13 @@ int32_t PackErrorReply(RecordWriter* writer, const char* error_text, const char*
 }
 
 int32_t PackConnectionUnavailable(RecordWriter* writer, const char* data_source) {
-  const std::string text = Joined("系统忙(数据库连接[", data_source, "]无法获取)");
-  return PackErrorReply(writer, text.c_str(), nullptr, -1);
+  const JoinedText joined("系统忙(数据库连接[", data_source, "]无法获取)");
+  return PackErrorReply(writer, joined.text, nullptr, -1);
 }
 
 int32_t PackStatementFailed(RecordWriter* writer, DbConnection* connection) {
-  const std::string text = Joined("执行SQL语句失败[", connection->LastErrorText(), "]");
-  return PackErrorReply(writer, text.c_str(), nullptr, -1);
+  const JoinedText joined("执行SQL语句失败[", connection->LastErrorText(), "]");
+  return PackErrorReply(writer, joined.text, nullptr, -1);
 }
 
 }  // namespace dovin

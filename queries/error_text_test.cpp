@@ -39,7 +39,7 @@ TEST_P(ComposeErrorTextTest, JoinsSystemAndCallerTextWithin255Bytes) {
   const TextCase& c = GetParam();
   SystemError system;
   system.code = c.system_code;
-  system.text = c.system_text;
+  system.SetText(c.system_text.data(), c.system_text.size());
   char text[kErrorTextSize] = {0};
 
   ComposeErrorText(system, c.caller_absent ? nullptr : c.caller_text.c_str(), text);

@@ -28,8 +28,12 @@ int32_t PackResultSet(RecordReader* reader, RecordWriter* writer) {
   }
   const int count = reader->ColumnCount();
   for (int i = 0; i < count; ++i) {
-    writer->AddField(reader->ColumnName(i), reader->ColumnType(i), reader->ColumnWidth(i),
-                     reader->ColumnScale(i));
+    // Read in this order whatever order the compiler gives the arguments.
+    const char* name = reader->ColumnName(i);
+    const char type = reader->ColumnType(i);
+    const int width = reader->ColumnWidth(i);
+    const int scale = reader->ColumnScale(i);
+    writer->AddField(name, type, width, scale);
   }
   if (reader->IsEof()) return 0;
   do {

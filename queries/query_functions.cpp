@@ -4,6 +4,7 @@
 #include "host/record_reader.h"
 #include "host/record_writer.h"
 #include "plugin/default_data_source.h"
+#include "plugin/host_handles.h"
 #include "queries/catalog_query.h"
 #include "queries/error_reply.h"
 #include "queries/run_query.h"
@@ -70,10 +71,10 @@ int32_t mf_GetTopSqlInfo(CallContext* context, RecordReader* request, RecordWrit
 
 int32_t mf_GetInfoCust(CallContext* context, RecordReader* request, RecordWriter* reply) {
   const char* data_source = ResolveDataSource(request->GetString("data_source"));
-  DbConnection* connection = context->GetConnection(data_source);
-  if (connection == nullptr) return PackConnectionUnavailable(reply, data_source);
+  const ConnectionHandle connection(context->GetConnection(data_source));
+  if (!connection) return PackConnectionUnavailable(reply, data_source);
   // The client's own SQL goes to the database exactly as it came.
-  return RunQueryAndRelease(connection, request->GetString("sql"), reply);
+  return RunQuery(connection.get(), request->GetString("sql"), reply);
 }
 
 }  // namespace dovin

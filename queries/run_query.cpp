@@ -1,23 +1,16 @@
 #include "queries/run_query.h"
 
 #include "host/db_connection.h"
-#include "host/record_reader.h"
+#include "plugin/host_handles.h"
 #include "queries/error_reply.h"
 #include "queries/pack_result_set.h"
 
 namespace dovin {
 
-int32_t RunQueryAndRelease(DbConnection* connection, const char* sql, RecordWriter* writer) {
-  RecordReader* result = connection->OpenQuery(sql);
-  if (result == nullptr) {
-    // The error text belongs to the connection: ask before giving it back.
-    const int32_t failed = PackStatementFailed(writer, connection);
-    connection->Release();
-    return failed;
-  }
-  PackResultSet(result, writer);
-  result->Destroy();
-  connection->Release();
+int32_t RunQuery(DbConnection* connection, const char* sql, RecordWriter* writer) {
+  const ResultSetHandle result(connection->OpenQuery(sql));
+  if (!result) return PackStatementFailed(writer, connection);
+  PackResultSet(result.get(), writer);
   return 0;
 }
 

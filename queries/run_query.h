@@ -9,9 +9,10 @@ class DbConnection;
 class RecordWriter;
 
 // Runs sql on connection and packs its result set, or else the
-// statement-failed reply, into writer; gives the result set and then the
-// connection back either way. 0 after the result set, -1 after the reply.
-int32_t RunQueryAndRelease(DbConnection* connection, const char* sql, RecordWriter* writer);
+// statement-failed reply, into writer; the result set is destroyed before
+// this returns, the connection stays the caller's. 0 after the result set,
+// -1 after the reply.
+int32_t RunQuery(DbConnection* connection, const char* sql, RecordWriter* writer);
 
 }  // namespace dovin
 

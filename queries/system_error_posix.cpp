@@ -20,8 +20,9 @@ SystemError PendingSystemError() {
   SystemError error;
   error.code = errno;
   if (error.code == 0) return error;
-  char buffer[512] = {0};
-  error.text = MessageOf(strerror_r(error.code, buffer, sizeof buffer), buffer);
+  char buffer[kSystemTextSize] = {0};
+  const char* message = MessageOf(strerror_r(error.code, buffer, sizeof buffer), buffer);
+  error.SetText(message, std::strlen(message));
   return error;
 }
 

@@ -15,7 +15,7 @@ SystemError PendingSystemError() {
       nullptr, static_cast<DWORD>(error.code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
       reinterpret_cast<char*>(&message), 0, nullptr);
   if (message != nullptr) {
-    error.text.assign(message, length);
+    error.SetText(message, length);
     LocalFree(message);
   }
   return error;
