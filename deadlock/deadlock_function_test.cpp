@@ -181,6 +181,24 @@ TEST_P(DeadlockReportTest, RepliesAndGivesEverythingBack) {
 
 const std::vector<Param> kOra1 = {{"data_source", "ora1"}, {"version", 10}};
 
+TEST(DeadlockReport, ReadsEachWaiterBeforeTheSessionItWaitsFor) {
+  testing::UseTestDefaultDataSource();
+  testing::FakeCallContext context;
+  context.data_sources = {"ora1"};
+  Script(context, kPair);
+  std::vector<std::string> reads;
+  context.TraceReadsTo(&reads);
+  testing::TableReader request(testing::RequestTable(kOra1));
+  testing::MemoryWriter reply;
+
+  EXPECT_EQ(mf_GetDLSession(&context, &request, &reply), 0);
+
+  const std::vector<std::string> expected = {
+      "GetInteger(waiting_session)", "GetInteger(holding_session)",
+      "GetInteger(waiting_session)", "GetInteger(holding_session)"};
+  EXPECT_EQ(reads, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Deadlocks, DeadlockReportTest,
     ::testing::Values(

@@ -346,6 +346,30 @@ TEST(SynCallSubServiceTest, WritesTheTagsInOrder) {
   }
 }
 
+TEST(SynCallSubServiceTest, ReadsTheIncomingValueBeforeWritingItAndThePacketBeforeItsLength) {
+  FakeCallContext context;
+  context.incoming.At(52).texts[0] = "trace";
+  context.incoming.At(46).integers[0] = 461;
+  context.incoming.At(44).integers[0] = 441;
+  std::vector<std::string> reads;
+  context.TraceReadsTo(&reads);
+  TableReader request(RequestTable({}));
+  request.SetPacket(kPacket);
+  request.TraceReadsTo(&reads);
+  Message* answer = nullptr;
+
+  SynCallSubService(&context, &request, &answer, 1000, 508099, 0, 0, 0);
+
+  const std::vector<std::string> expected = {
+      "created:Item(3)",    "incoming:HasItem(52)", "created:Item(52)",
+      "incoming:Item(15)",  "created:Item(5)",      "incoming:HasItem(6)",
+      "incoming:HasItem(46)", "incoming:Item(46)",  "created:Item(46)",
+      "incoming:HasItem(4)", "incoming:HasItem(44)", "incoming:Item(44)",
+      "created:Item(44)",   "PacketBuffer",         "PacketLength",
+      "created:Item(8)"};
+  EXPECT_EQ(reads, expected);
+}
+
 TEST(SynCallSubServiceTest, WithoutAMessageCallsNothingAndGivesMinusOne) {
   for (bool factory : {false, true}) {
     SCOPED_TRACE(factory ? "factory gives no message" : "no factory");

@@ -72,6 +72,20 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"RowsWithoutFields", Make({}, {{}, {}, {}}), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PackResultSet, ReadsEachDeclarationInTheOrderOfItsArguments) {
+  testing::TableReader reader(Make({{"SID", 'I', 22, 0}, {"NAME", 'S', 40, 2}}, {}));
+  std::vector<std::string> reads;
+  reader.TraceReadsTo(&reads);
+  testing::MemoryWriter writer;
+
+  PackResultSet(&reader, &writer);
+
+  const std::vector<std::string> expected = {"ColumnName(0)", "ColumnType(0)", "ColumnWidth(0)",
+                                             "ColumnScale(0)", "ColumnName(1)", "ColumnType(1)",
+                                             "ColumnWidth(1)", "ColumnScale(1)"};
+  EXPECT_EQ(reads, expected);
+}
+
 TEST(PackResultSet, StartsAtTheReadersCurrentRow) {
   testing::TableReader reader(Make({{"N", 'I', 4, 0}}, {{"1"}, {"2"}, {"3"}}));
   reader.Next();

@@ -16,6 +16,7 @@ RecordWriter* MemoryPackService::CreateWriter(int kind) {
   writer_kinds.push_back(kind);
   if (!gives_writer) return nullptr;
   writers.push_back(std::make_unique<MemoryWriter>(ledger_, "temporary writer"));
+  writers.back()->TraceReadsTo(reads);
   return writers.back().get();
 }
 
@@ -58,7 +59,14 @@ int FakeCallContext::SyncCall(Message* message, Message** answer, int timeout_ms
 Message* FakeCallContext::CreateMessage() {
   if (!gives_message) return nullptr;
   created.push_back(std::make_unique<ScriptedMessage>());
+  if (reads_) created.back()->TraceReadsTo(reads_, "created");
   return created.back().get();
+}
+
+void FakeCallContext::TraceReadsTo(std::vector<std::string>* reads) {
+  reads_ = reads;
+  pack.reads = reads;
+  incoming.TraceReadsTo(reads, "incoming");
 }
 
 ScriptedMessage* FakeCallContext::NewAnswer() {

@@ -45,6 +45,7 @@ class MemoryPackService : public PackService {
 
   bool gives_writer = true;
   bool gives_reader = true;
+  std::vector<std::string>* reads = nullptr;
   std::vector<int> writer_kinds;
   std::vector<std::unique_ptr<MemoryWriter>> writers;
   std::vector<std::unique_ptr<TableReader>> readers;
@@ -69,6 +70,11 @@ class FakeCallContext : public CallContext, public MessageFactory {
 
   // An answer for SyncCall to give, counted as obtained by the library.
   ScriptedMessage* NewAnswer();
+
+  // Traces to reads the item lookups of the incoming ("incoming") and the
+  // created ("created") messages, and every read of the temporary writers'
+  // readers.
+  void TraceReadsTo(std::vector<std::string>* reads);
 
   Ledger ledger;
   ScriptedDatabase database;
@@ -99,6 +105,7 @@ class FakeCallContext : public CallContext, public MessageFactory {
  private:
   std::vector<std::unique_ptr<ScriptedConnection>> connections_;
   std::vector<std::unique_ptr<ScriptedMessage>> answers_;
+  std::vector<std::string>* reads_ = nullptr;
 };
 
 }  // namespace dovin::testing

@@ -100,6 +100,7 @@ void* MemoryWriter::Buffer() {
 RecordReader* MemoryWriter::ToReader() {
   Record("ToReader", "ToReader");
   readers_.push_back(std::make_unique<TableReader>(tables_.back()));
+  readers_.back()->TraceReadsTo(reads_);
   return readers_.back().get();
 }
 

@@ -28,6 +28,8 @@ class MemoryWriter : public RecordWriter {
   const std::vector<Table>& tables() const { return tables_; }
   // Runs after each call is recorded, with its name ("Reset", "AddField", ...).
   void OnCall(std::function<void(const std::string&)> hook) { hook_ = std::move(hook); }
+  // The readers of ToReader trace their reads to reads (TableReader).
+  void TraceReadsTo(std::vector<std::string>* reads) { reads_ = reads; }
   // How often the readers of ToReader were given back; must stay 0.
   int to_reader_given_back() const;
 
@@ -54,6 +56,7 @@ class MemoryWriter : public RecordWriter {
   std::function<void(const std::string&)> hook_;
   Ledger* ledger_;
   int handle_ = -1;
+  std::vector<std::string>* reads_ = nullptr;
 };
 
 }  // namespace dovin::testing

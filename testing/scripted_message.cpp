@@ -52,9 +52,18 @@ ScriptedItem& ScriptedMessage::At(int tag) {
   return *item;
 }
 
-MessageItem* ScriptedMessage::Item(int tag) { return &At(tag); }
+void ScriptedMessage::TraceReadsTo(std::vector<std::string>* reads, std::string label) {
+  reads_ = reads;
+  label_ = std::move(label);
+}
+
+MessageItem* ScriptedMessage::Item(int tag) {
+  if (reads_) reads_->push_back(label_ + ":Item(" + std::to_string(tag) + ")");
+  return &At(tag);
+}
 
 int ScriptedMessage::HasItem(int tag) {
+  if (reads_) reads_->push_back(label_ + ":HasItem(" + std::to_string(tag) + ")");
   auto it = items_.find(tag);
   if (it == items_.end()) return 0;
   const ScriptedItem& item = *it->second;

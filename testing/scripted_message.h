@@ -49,6 +49,10 @@ class ScriptedMessage : public Message {
   MessageItem* Item(int tag) override;
   int HasItem(int tag) override;
 
+  // From now on every Item and HasItem is appended to reads, as
+  // "label:Item(46)" or "label:HasItem(46)".
+  void TraceReadsTo(std::vector<std::string>* reads, std::string label);
+
   ScriptedItem& At(int tag);
   // Tags that hold a value, ascending.
   std::vector<int> Tags() const;
@@ -62,6 +66,8 @@ class ScriptedMessage : public Message {
   Ledger* ledger_;
   int handle_ = -1;
   int released_ = 0;
+  std::vector<std::string>* reads_ = nullptr;
+  std::string label_;
 };
 
 }  // namespace dovin::testing

@@ -21,11 +21,27 @@ void TableReader::Destroy() {
   if (ledger_) ledger_->GaveBack(handle_, "Destroy");
 }
 
+void TableReader::Trace(const std::string& read) {
+  if (reads_) reads_->push_back(read);
+}
+
 int TableReader::ColumnCount() { return static_cast<int>(table_.columns.size()); }
-const char* TableReader::ColumnName(int index) { return table_.columns.at(index).name.c_str(); }
-char TableReader::ColumnType(int index) { return table_.columns.at(index).type; }
-int TableReader::ColumnScale(int index) { return table_.columns.at(index).scale; }
-int TableReader::ColumnWidth(int index) { return table_.columns.at(index).width; }
+const char* TableReader::ColumnName(int index) {
+  Trace("ColumnName(" + std::to_string(index) + ")");
+  return table_.columns.at(index).name.c_str();
+}
+char TableReader::ColumnType(int index) {
+  Trace("ColumnType(" + std::to_string(index) + ")");
+  return table_.columns.at(index).type;
+}
+int TableReader::ColumnScale(int index) {
+  Trace("ColumnScale(" + std::to_string(index) + ")");
+  return table_.columns.at(index).scale;
+}
+int TableReader::ColumnWidth(int index) {
+  Trace("ColumnWidth(" + std::to_string(index) + ")");
+  return table_.columns.at(index).width;
+}
 
 const Cell* TableReader::CellAt(int index) const {
   if (row_ >= table_.rows.size()) return nullptr;
@@ -50,11 +66,13 @@ const char* TableReader::StringAt(int index) {
 }
 
 const char* TableReader::GetString(const char* name) {
+  Trace(std::string("GetString(") + (name ? name : "null") + ")");
   const Cell* cell = CellNamed(name);
   return (cell && *cell) ? (*cell)->c_str() : nullptr;
 }
 
 int TableReader::GetInteger(const char* name) {
+  Trace(std::string("GetInteger(") + (name ? name : "null") + ")");
   const Cell* cell = CellNamed(name);
   return (cell && *cell) ? static_cast<int>(std::strtol((*cell)->c_str(), nullptr, 10)) : 0;
 }
@@ -71,8 +89,14 @@ void TableReader::Next() {
 }
 int TableReader::IsEof() { return row_ >= table_.rows.size() ? 1 : 0; }
 int TableReader::IsEmpty() { return table_.rows.empty() ? 1 : 0; }
-const void* TableReader::PacketBuffer() { return packet_.data(); }
-int TableReader::PacketLength() { return static_cast<int>(packet_.size()); }
+const void* TableReader::PacketBuffer() {
+  Trace("PacketBuffer");
+  return packet_.data();
+}
+int TableReader::PacketLength() {
+  Trace("PacketLength");
+  return static_cast<int>(packet_.size());
+}
 
 Table RequestTable(const std::vector<Param>& params) {
   Table table;

@@ -2,6 +2,7 @@
 #define DOVIN_TESTING_TABLE_READER_H_
 
 #include <string>
+#include <vector>
 
 #include "host/record_reader.h"
 #include "testing/ledger.h"
@@ -18,6 +19,9 @@ class TableReader : public RecordReader {
   virtual ~TableReader() = default;
 
   void SetPacket(std::string packet) { packet_ = std::move(packet); }
+  // From now on every read of a field's declaration, a value or the packet
+  // is appended to reads, as "ColumnWidth(2)" or "GetInteger(sid)".
+  void TraceReadsTo(std::vector<std::string>* reads) { reads_ = reads; }
   int given_back() const { return given_back_; }
 
   void Release() override;
@@ -38,6 +42,7 @@ class TableReader : public RecordReader {
   int PacketLength() override;
 
  private:
+  void Trace(const std::string& read);
   const Cell* CellAt(int index) const;
   const Cell* CellNamed(const char* name) const;
 
@@ -47,6 +52,7 @@ class TableReader : public RecordReader {
   Ledger* ledger_;
   int handle_ = -1;
   int given_back_ = 0;
+  std::vector<std::string>* reads_ = nullptr;
 };
 
 // A request: one row of named parameters; a std::string is an 'S' value and
