@@ -6,22 +6,23 @@
 namespace agenthost {
 namespace {
 
-// The plug-in keeps its default data source from OnInit for its life.
+// The plug-in keeps its default data source from OnInit for its life. A
+// failure here would only skip the tests, so each test fails on it instead.
 class PluginEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     Configuration config = Configuration::Bundled("unused");
     ConfigEnvironment environment(config);
-    std::string error;
-    plugin_ = PluginLibrary::Load(PluginPath(), &environment, &error);
-    ASSERT_NE(plugin_, nullptr) << error;
+    plugin_ = PluginLibrary::Load(PluginPath(), &environment, &load_error_);
   }
   void TearDown() override { plugin_.reset(); }
 
   static std::unique_ptr<PluginLibrary> plugin_;
+  static std::string load_error_;
 };
 
 std::unique_ptr<PluginLibrary> PluginEnvironment::plugin_;
+std::string PluginEnvironment::load_error_;
 
 [[maybe_unused]] ::testing::Environment* const kPluginEnvironment =
     ::testing::AddGlobalTestEnvironment(new PluginEnvironment);
@@ -29,6 +30,11 @@ std::unique_ptr<PluginLibrary> PluginEnvironment::plugin_;
 }  // namespace
 
 const PluginLibrary& ThePlugin() { return *PluginEnvironment::plugin_; }
+
+void IntegrationTest::SetUp() {
+  ASSERT_NE(PluginEnvironment::plugin_, nullptr)
+      << "cannot load the plug-in " << PluginPath() << ": " << PluginEnvironment::load_error_;
+}
 
 void IntegrationTest::StartHost(const std::string& extra_ini) {
   const std::string path = folder_.Write("host.ini",

@@ -25,6 +25,9 @@ const PluginLibrary& ThePlugin();
 // second lab as "spare".
 class IntegrationTest : public ::testing::Test {
  protected:
+  // Fails the test, with the loader's message, when the plug-in did not load.
+  void SetUp() override;
+
   // Opens the labs and the sub-service with these settings; the first call
   // does it with the defaults.
   void StartHost(const std::string& extra_ini = "");
