@@ -6,7 +6,6 @@
 // every host object exactly once, and the next call answers as always.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -173,17 +172,6 @@ Outcome BrokenOff(const AgentFunctionInfo& function) {
   return {-1, testing::GeneralErrorReply(failure), 0};
 }
 
-// What the host sends of reply: everything from the last Reset or Begin on,
-// which discard what came before.
-Calls Sent(const Calls& reply) {
-  for (size_t i = reply.size(); i > 0; --i) {
-    if (reply[i - 1] == "Reset" || reply[i - 1] == "Begin") {
-      return Calls(reply.begin() + static_cast<std::ptrdiff_t>(i - 1), reply.end());
-    }
-  }
-  return reply;
-}
-
 TEST(AllocationFailure, OnInitKeepsNothingUntilItCompletes) {
   const Library& library = TheLibrary();
   ASSERT_NE(library.loaded, nullptr) << library.load_error;
@@ -215,7 +203,7 @@ TEST(AllocationFailure, EveryFailingAllocationEndsInTheFailureReplyAndGivesEvery
           ++failures_struck;
           const Outcome expected = BrokenOff(function);
           EXPECT_EQ(failed.result, expected.result);
-          EXPECT_EQ(Sent(failed.reply), expected.reply);
+          EXPECT_EQ(SentReply(failed.reply), expected.reply);
           const Outcome again = Call(library, function, path, 0, false);
           EXPECT_EQ(again.result, normal.result);
           EXPECT_EQ(again.reply, normal.reply);

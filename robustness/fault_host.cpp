@@ -1,5 +1,7 @@
 #include "robustness/fault_host.h"
 
+#include <cstddef>
+
 #include "queries/monitor_queries.h"
 #include "testing/table_bytes.h"
 #include "testing/test_data_source.h"
@@ -125,6 +127,15 @@ Calls Concat(std::vector<Calls> parts) {
   Calls all;
   for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
+}
+
+Calls SentReply(const Calls& reply) {
+  for (size_t i = reply.size(); i > 0; --i) {
+    if (reply[i - 1] == "Reset" || reply[i - 1] == "Begin") {
+      return Calls(reply.begin() + static_cast<std::ptrdiff_t>(i - 1), reply.end());
+    }
+  }
+  return reply;
 }
 
 }  // namespace dovin::robustness

@@ -52,6 +52,10 @@ Calls ReportRow(int id, int sid);
 
 Calls Concat(std::vector<Calls> parts);
 
+// What the host sends of a reply: its calls from the last Reset or Begin
+// on, as these discard what came before.
+Calls SentReply(const Calls& reply);
+
 }  // namespace dovin::robustness
 
 #endif  // DOVIN_ROBUSTNESS_FAULT_HOST_H_
