@@ -4,8 +4,8 @@
 #include "host/db_connection.h"
 #include "host/record_reader.h"
 #include "plugin/default_data_source.h"
-#include "plugin/host_handles.h"
 #include "queries/error_reply.h"
+#include "queries/host_handles.h"
 
 namespace dovin {
 

@@ -5,8 +5,8 @@
 #include "host/pack_service.h"
 #include "host/record_reader.h"
 #include "host/record_writer.h"
-#include "plugin/host_handles.h"
 #include "queries/catalog_query.h"
+#include "queries/host_handles.h"
 #include "queries/monitor_queries.h"
 #include "queries/pack_result_set.h"
 

@@ -8,8 +8,8 @@
 #include "host/record_reader.h"
 #include "host/record_writer.h"
 #include "plugin/default_data_source.h"
-#include "plugin/host_handles.h"
 #include "queries/error_reply.h"
+#include "queries/host_handles.h"
 
 namespace dovin {
 namespace {

@@ -8,7 +8,7 @@
 #include "host/pack_service.h"
 #include "host/record_reader.h"
 #include "host/record_writer.h"
-#include "plugin/host_handles.h"
+#include "queries/host_handles.h"
 #include "queries/pack_result_set.h"
 #include "queries/text_helpers.h"
 

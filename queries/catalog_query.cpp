@@ -3,8 +3,8 @@
 #include "host/call_context.h"
 #include "host/record_reader.h"
 #include "plugin/default_data_source.h"
-#include "plugin/host_handles.h"
 #include "queries/error_reply.h"
+#include "queries/host_handles.h"
 #include "queries/monitor_queries.h"
 #include "queries/run_query.h"
 

@@ -1,8 +1,8 @@
 #include "queries/run_query.h"
 
 #include "host/db_connection.h"
-#include "plugin/host_handles.h"
 #include "queries/error_reply.h"
+#include "queries/host_handles.h"
 #include "queries/pack_result_set.h"
 
 namespace dovin {

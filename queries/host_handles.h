@@ -1,5 +1,5 @@
-#ifndef DOVIN_PLUGIN_HOST_HANDLES_H_
-#define DOVIN_PLUGIN_HOST_HANDLES_H_
+#ifndef DOVIN_QUERIES_HOST_HANDLES_H_
+#define DOVIN_QUERIES_HOST_HANDLES_H_
 
 #include <cstdlib>
 
@@ -60,4 +60,4 @@ using TemporaryWriterHandle = HostHandle<RecordWriter, give_back::FreeAndRelease
 
 }  // namespace dovin
 
-#endif  // DOVIN_PLUGIN_HOST_HANDLES_H_
+#endif  // DOVIN_QUERIES_HOST_HANDLES_H_
