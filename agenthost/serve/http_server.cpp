@@ -1,5 +1,11 @@
 #include "agenthost/serve/http_server.h"
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <exception>
 
 #include "agenthost/serve/api_routes.h"
@@ -14,6 +20,35 @@ constexpr char kSignIn[] =
     "<p>Open the URL with the token that agenthost serve printed when it started.</p>\n";
 
 bool IsApi(const std::string& path) { return path.rfind("/api/", 0) == 0; }
+
+// Debian's HTTP library is built with a listen backlog of 5: connections that
+// arrive together overflow it, lose their handshake and are reset a second
+// later. Its socket is not handed out, so it is found among our descriptors
+// (the one listening on port) and given the system's largest backlog.
+void WidenBacklog(int port) {
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    const int fd = std::atoi(entry->d_name);
+    if (fd <= STDERR_FILENO || fd == dirfd(folder)) continue;
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) {
+      continue;
+    }
+    sockaddr_storage address{};
+    length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    const int bound =
+        address.ss_family == AF_INET
+            ? ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port)
+        : address.ss_family == AF_INET6
+            ? ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port)
+            : -1;
+    if (bound == port) listen(fd, SOMAXCONN);
+  }
+  closedir(folder);
+}
 
 }  // namespace
 
@@ -57,6 +92,7 @@ bool HttpServer::Bind(const std::string& host, int port, std::string* error) {
     *error = "cannot listen on " + host + ":" + std::to_string(port);
     return false;
   }
+  WidenBacklog(bound);
   guard_ = std::make_unique<AccessGuard>(host, bound);
   return true;
 }

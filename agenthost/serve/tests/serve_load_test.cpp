@@ -1,6 +1,7 @@
 // Many clients at once: every reply of agenthost serve equals the reply of
 // the same call made alone, and no call leaves a host object out.
 #include <atomic>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -63,6 +64,8 @@ TEST_F(ServeLoadTest, ThirtyTwoClientsGetWhatEachCallGivesAlone) {
     alone.push_back(reply->body);
   }
   std::atomic<int> failed{0}, differed{0};
+  std::mutex first_failure_mutex;
+  std::string first_failure;
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
@@ -73,7 +76,12 @@ TEST_F(ServeLoadTest, ThirtyTwoClientsGetWhatEachCallGivesAlone) {
         const httplib::Result reply = client->Post(("/api/call/" + call.function).c_str(),
                                                    call.body, "application/json");
         if (!reply || reply->status != 200) {
-          ++failed;
+          if (failed++ == 0) {
+            const std::string why = reply ? std::to_string(reply->status) + " " + reply->body
+                                          : httplib::to_string(reply.error());
+            std::lock_guard<std::mutex> lock(first_failure_mutex);
+            first_failure = call.function + ": " + why;
+          }
         } else if (reply->body != alone[pick]) {
           ++differed;
         }
@@ -81,7 +89,7 @@ TEST_F(ServeLoadTest, ThirtyTwoClientsGetWhatEachCallGivesAlone) {
     });
   }
   for (std::thread& client : clients) client.join();
-  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(failed, 0) << "the first: " << first_failure;
   EXPECT_EQ(differed, 0);
   const std::string metrics = Metrics();
   std::istringstream lines(metrics);
