@@ -17,6 +17,7 @@ CallOutcome RunCall(const PluginLibrary& plugin, const AgentFunctionEntry& funct
   const std::string packet = PackRecordSet(request);
   std::unique_ptr<PackedReader> reader =
       PackedReader::Open(packet, Handout::Borrowed(&ledger, "request reader"));
+  reader->set_reads(&outcome.parameter_reads);
   PackedWriter reply(Handout::Borrowed(&ledger, "reply writer"));
   std::unique_ptr<HostMessage> incoming = BuildIncomingMessage(
       function.info.function_id, packet, ++serial, Handout::Borrowed(&ledger, "incoming message"));

@@ -7,6 +7,7 @@
 #include "agenthost/business_log_service.h"
 #include "agenthost/host_call_context.h"
 #include "agenthost/object_ledger.h"
+#include "agenthost/parameter_reads.h"
 #include "agenthost/plugin_library.h"
 #include "agenthost/record_set.h"
 
@@ -19,6 +20,8 @@ struct CallOutcome {
   // How the plug-in dealt with every object it obtained or borrowed.
   ObjectLedger ledger;
   std::vector<BusinessLogRecord> business_log;
+  // What the plug-in read of the request.
+  ParameterReads parameter_reads;
 };
 
 // Calls function as a host serves a request: the request packed and read

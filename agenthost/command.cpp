@@ -1,21 +1,27 @@
 #include "agenthost/command.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "agenthost/call_report.h"
 #include "agenthost/call_runner.h"
 #include "agenthost/config_environment.h"
 #include "agenthost/configuration.h"
 #include "agenthost/data_sources.h"
+#include "agenthost/executable_paths.h"
 #include "agenthost/gbk_text.h"
 #include "agenthost/host_guard.h"
+#include "agenthost/integer_text.h"
 #include "agenthost/json_printer.h"
 #include "agenthost/lab/lab_database.h"
 #include "agenthost/output_capture.h"
@@ -30,15 +36,19 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
+constexpr int kFunctionFailed = 3;
 constexpr int32_t kDeadlockReport = 1016;
 
 constexpr char kUsage[] =
     "usage: agenthost [options] list\n"
     "       agenthost [options] call FUNCTION [name=value ...]\n"
     "       agenthost [options] lab-reset [--force]\n"
+    "       agenthost [options] serve [--listen ADDRESS:PORT] [--threads N]\n"
     "\n"
     "FUNCTION is a function number or caption as list shows them. A value that\n"
-    "is a whole number is sent as an integer, any other as a text.\n"
+    "is a whole number is sent as an integer, any other as a text. A parameter\n"
+    "that the function never read, and a text that it read as an integer, are\n"
+    "named on standard error.\n"
     "\n"
     "options:\n"
     "  --config FILE   host configuration (INI); without it the bundled lab serves\n"
@@ -46,11 +56,19 @@ constexpr char kUsage[] =
     "                  in agentsvr-lab.db beside agenthost\n"
     "  --library PATH  plug-in to load (default: libdovin_oracle10.so beside agenthost)\n"
     "  --json          print JSON instead of tables\n"
+    "  --expanded      show every row as a list of name | value lines\n"
+    "  --table         show rows as a table even when it is wider than the terminal\n"
+    "                  (without either, a table wider than the terminal is expanded)\n"
     "  --svg FILE      with call 1016: draw the deadlock's cycles into FILE (SVG)\n"
     "  --dot FILE      with call 1016: write that drawing's Graphviz source to FILE\n"
     "  --force         with lab-reset: replace also a file that is no lab (other\n"
     "                  data, no database, damage)\n"
-    "  --help          print this text\n";
+    "  --help          print this text\n"
+    "\n"
+    "exit status: 0 the call returned 0 and the plug-in gave back every host object;\n"
+    "3 the function returned something else (its result and error text are on\n"
+    "standard error); 1 the plug-in kept or misused a host object, the host ran out\n"
+    "of memory, a picture could not be written, or lab-reset failed; 2 bad input.\n";
 
 struct Options {
   std::string config;
@@ -58,6 +76,8 @@ struct Options {
   std::string svg;  // files for the picture of a deadlock report
   std::string dot;
   bool json = false;
+  bool expanded = false;
+  bool table = false;
   bool help = false;
   bool force = false;
   std::vector<std::string> words;  // the command and its operands
@@ -104,6 +124,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
       }
     } else if (word == "--json") {
       options->json = true;
+    } else if (word == "--expanded") {
+      options->expanded = true;
+    } else if (word == "--table") {
+      options->table = true;
     } else if (word == "--force") {
       options->force = true;
     } else if (word == "--help") {
@@ -116,19 +140,6 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   return true;
 }
 
-std::string ExecutableFolder() {
-  std::string path(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return ".";
-  path.resize(n);
-  return path.substr(0, path.rfind('/'));
-}
-
-std::string BundledLabPath() {
-  const char* lab = std::getenv("AGENTHOST_LAB");
-  return lab && *lab ? lab : ExecutableFolder() + "/agentsvr-lab.db";
-}
-
 bool LoadConfiguration(const Options& options, Configuration* config, std::string* error) {
   if (options.config.empty()) {
     *config = Configuration::Bundled(BundledLabPath());
@@ -138,7 +149,27 @@ bool LoadConfiguration(const Options& options, Configuration* config, std::strin
 }
 
 std::string LibraryPath(const Options& options) {
-  return options.library.empty() ? ExecutableFolder() + "/libdovin_oracle10.so" : options.library;
+  return options.library.empty() ? DefaultLibraryPath() : options.library;
+}
+
+// The width of the terminal that standard output shows, or 0 when it is no
+// terminal or its width cannot be told.
+size_t TerminalColumns() {
+  if (isatty(STDOUT_FILENO) != 1) return 0;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  const char* columns = std::getenv("COLUMNS");
+  int32_t number = 0;
+  return columns && ParseInt32(columns, &number) && number > 0 ? number : 0;
+}
+
+TableStyle StyleOf(const Options& options) {
+  TableStyle style;
+  style.layout = options.expanded ? RowLayout::kExpanded
+                 : options.table  ? RowLayout::kTable
+                                  : RowLayout::kFitTerminal;
+  if (style.layout == RowLayout::kFitTerminal) style.terminal_columns = TerminalColumns();
+  return style;
 }
 
 std::string FormatBusinessLog(const std::vector<BusinessLogRecord>& records) {
@@ -191,8 +222,33 @@ int List(const Options& options, const PluginLibrary& plugin) {
   }
   std::cout << plugin.path() << ' ' << shown << ", " << plugin.functions().size()
             << " functions\n\n"
-            << FormatRecordSet(FunctionList(plugin));
+            << FormatRecordSet(FunctionList(plugin), StyleOf(options));
   return 0;
+}
+
+// Draws the deadlock report into the files of --svg and --dot and says where
+// each went: on standard output beside the tables, on standard error beside
+// JSON. False when a picture could not be written.
+bool WritePictures(const Options& options, const RecordSet& reply) {
+  const bool empty = reply.datasets.empty() || reply.datasets[0].RowCount() == 0;
+  std::ostream& said = options.json ? std::cerr : std::cout;
+  bool written = true;
+  for (const auto& [format, name, path] :
+       {std::tuple(PictureFormat::kSvg, "SVG", options.svg),
+        std::tuple(PictureFormat::kDot, "Graphviz source", options.dot)}) {
+    if (path.empty()) continue;
+    std::string error;
+    if (!WriteDeadlockPicture(reply, format, path, &error)) {
+      written = false;
+      Fail(kFailed, "no picture: " + error);
+      continue;
+    }
+    std::error_code ignored;
+    const std::filesystem::path where = std::filesystem::absolute(path, ignored);
+    said << "deadlock picture (" << name << (empty ? ", no cycle to draw" : "") << ") written to "
+         << (where.empty() ? path : where.string()) << '\n';
+  }
+  return written;
 }
 
 // The request of a call: the operands after FUNCTION.
@@ -230,6 +286,8 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
   const std::string plugin_output = capture.Finish();
 
   const std::string caption = function->info.caption ? function->info.caption : "";
+  const std::string named =
+      GbkToUtf8(caption, true) + " (" + std::to_string(function->info.function_id) + ")";
   std::string extras;
   if (!plugin_output.empty()) extras += "plug-in output:\n" + GbkToUtf8(plugin_output) + "\n";
   extras += FormatBusinessLog(outcome.business_log);
@@ -238,18 +296,18 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
               << '\n';
     std::cerr << extras;
   } else {
-    std::cout << GbkToUtf8(caption, true) << " (" << function->info.function_id << "): result "
-              << outcome.result << "\n\n"
-              << FormatRecordSet(outcome.reply);
+    std::cout << named << ": result " << outcome.result << "\n\n"
+              << FormatCallReply(function->info.function_id, outcome.result, outcome.reply,
+                                 StyleOf(options));
     if (!extras.empty()) std::cout << '\n' << extras;
   }
-  int status = 0;
-  for (const auto& [format, path] :
-       {std::pair(PictureFormat::kSvg, options.svg), std::pair(PictureFormat::kDot, options.dot)}) {
-    if (!path.empty() && !WriteDeadlockPicture(outcome.reply, format, path, &error)) {
-      status = Fail(kFailed, "no picture: " + error);
-    }
+  std::cout.flush();
+  for (const std::string& warning : outcome.parameter_reads.Warnings(request)) {
+    std::cerr << "agenthost: warning: " << warning << '\n';
   }
+  int status = outcome.result == 0 ? 0 : kFunctionFailed;
+  if (status != 0) Fail(status, FailureSummary(named, outcome.result, outcome.reply));
+  if (!WritePictures(options, outcome.reply)) status = kFailed;
   if (TakeHostAllocationFailure()) {
     status = Fail(kFailed, "the host ran out of memory during the call; its reply may be short");
   }
@@ -286,12 +344,18 @@ int RunCommandUnguarded(int argc, char** argv) {
   }
   const std::string& command = options.words[0];
   if (command != "list" && command != "call" && command != "lab-reset") {
-    return Fail(kBadInput, "unknown command '" + command + "' (list, call or lab-reset)");
+    return Fail(kBadInput, "unknown command '" + command + "' (list, call, lab-reset or serve)");
   }
   if (command != "call" && options.WantsPicture()) {
     return Fail(kBadInput, "--svg and --dot belong to call 1016");
   }
   if (command != "lab-reset" && options.force) return Fail(kBadInput, "--force belongs to lab-reset");
+  if (options.expanded && options.table) {
+    return Fail(kBadInput, "--expanded and --table exclude each other");
+  }
+  if ((options.expanded || options.table) && (options.json || command == "lab-reset")) {
+    return Fail(kBadInput, "--expanded and --table shape the tables of list and call");
+  }
   // Every check comes before anything is changed (the bundled lab is made
   // only when a call opens it), so bad input leaves all as it was.
   RecordSet request;

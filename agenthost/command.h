@@ -4,8 +4,9 @@
 namespace agenthost {
 
 // The agenthost command: list, call and lab-reset. Returns the exit status:
-// 0 after a call that ran balanced, 1 when the host or the plug-in failed,
-// 2 for bad input, which is reported in one line and changes nothing.
+// 0 after a call that returned 0 and ran balanced, 3 when the function
+// returned anything else, 1 when the host or the plug-in failed (that wins
+// over 3), 2 for bad input, which is reported in one line and changes nothing.
 int RunCommand(int argc, char** argv);
 
 }  // namespace agenthost

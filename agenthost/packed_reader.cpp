@@ -8,6 +8,18 @@
 #include "agenthost/record_codec.h"
 
 namespace agenthost {
+namespace {
+
+// Booking may allocate, which must neither throw through the plug-in nor
+// leave it an error to report.
+template <typename Book>
+void BookRead(ParameterReads* reads, Book&& book) noexcept {
+  if (reads == nullptr) return;
+  ErrnoGuard guard;
+  Guarded(guard, [&] { book(*reads); });
+}
+
+}  // namespace
 
 std::unique_ptr<PackedReader> PackedReader::Open(std::string packed, Handout handout) {
   RecordSet records;
@@ -96,11 +108,22 @@ int PackedReader::ColumnWidth(int index) {
   return field ? field->width : 0;
 }
 
-const char* PackedReader::StringAt(int index) { return TextAt(index); }
+const char* PackedReader::StringAt(int index) {
+  BookRead(reads_, [&](ParameterReads& reads) { reads.Indexed(index); });
+  return TextAt(index);
+}
 
-const char* PackedReader::GetString(const char* name) { return TextAt(IndexOf(name)); }
+const char* PackedReader::GetString(const char* name) {
+  BookRead(reads_, [&](ParameterReads& reads) {
+    reads.Named(name, ParameterReads::How::kGetString);
+  });
+  return TextAt(IndexOf(name));
+}
 
 int PackedReader::GetInteger(const char* name) {
+  BookRead(reads_, [&](ParameterReads& reads) {
+    reads.Named(name, ParameterReads::How::kGetInteger);
+  });
   const Value* value = ValueAt(IndexOf(name));
   if (value == nullptr) return 0;
   int32_t number = 0;
@@ -110,6 +133,7 @@ int PackedReader::GetInteger(const char* name) {
 }
 
 const void* PackedReader::RawAt(int index, int* length) {
+  BookRead(reads_, [&](ParameterReads& reads) { reads.Indexed(index); });
   const Value* value = ValueAt(index);
   const bool bytes =
       value != nullptr && (value->kind == Value::kRaw || value->kind == Value::kText);
@@ -125,8 +149,14 @@ int PackedReader::IsEof() { return row_ >= dataset_.RowCount() ? 1 : 0; }
 
 int PackedReader::IsEmpty() { return dataset_.RowCount() == 0 ? 1 : 0; }
 
-const void* PackedReader::PacketBuffer() { return packed_.data(); }
+const void* PackedReader::PacketBuffer() {
+  BookRead(reads_, [](ParameterReads& reads) { reads.PacketTaken(); });
+  return packed_.data();
+}
 
-int PackedReader::PacketLength() { return static_cast<int>(packed_.size()); }
+int PackedReader::PacketLength() {
+  BookRead(reads_, [](ParameterReads& reads) { reads.PacketTaken(); });
+  return static_cast<int>(packed_.size());
+}
 
 }  // namespace agenthost

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agenthost/object_ledger.h"
+#include "agenthost/parameter_reads.h"
 #include "agenthost/record_set.h"
 #include "host/record_reader.h"
 
@@ -22,6 +23,9 @@ class PackedReader : public dovin::RecordReader {
   virtual ~PackedReader() = default;
 
   void set_handout(Handout handout) { handout_ = std::move(handout); }
+  // Books from now on what is read of the parameters, by name, by index or
+  // as the whole packet; reads, which must outlive the reader, may be nullptr.
+  void set_reads(ParameterReads* reads) { reads_ = reads; }
 
   void Release() override;
   int ColumnCount() override;
@@ -54,6 +58,7 @@ class PackedReader : public dovin::RecordReader {
   std::vector<std::string> integer_texts_;  // decimal forms, by value index
   size_t row_ = 0;
   Handout handout_;
+  ParameterReads* reads_ = nullptr;
 };
 
 }  // namespace agenthost

@@ -1,31 +1,11 @@
 #include "agenthost/serve/serve_host.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 
+#include "agenthost/executable_paths.h"
 #include "agenthost/gbk_text.h"
 
 namespace agenthost {
-namespace {
-
-// The same defaults as the other commands: the bundled lab and the plug-in
-// beside the executable.
-std::string ExecutableFolder() {
-  std::string path(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return ".";
-  path.resize(n);
-  return path.substr(0, path.rfind('/'));
-}
-
-std::string BundledLabPath() {
-  const char* lab = std::getenv("AGENTHOST_LAB");
-  return lab && *lab ? lab : ExecutableFolder() + "/agentsvr-lab.db";
-}
-
-}  // namespace
 
 std::unique_ptr<ServeHost> ServeHost::Start(const std::string& config_path,
                                             const std::string& library_path,
@@ -42,9 +22,8 @@ std::unique_ptr<ServeHost> ServeHost::Start(const std::string& config_path,
   host->sub_service_ =
       std::make_unique<SubService>(host->config_.sub_service(), &host->data_sources_);
   host->environment_ = std::make_unique<ConfigEnvironment>(host->config_);
-  host->plugin_ = PluginLibrary::Load(
-      library_path.empty() ? ExecutableFolder() + "/libdovin_oracle10.so" : library_path,
-      host->environment_.get(), error);
+  host->plugin_ = PluginLibrary::Load(library_path.empty() ? DefaultLibraryPath() : library_path,
+                                      host->environment_.get(), error);
   if (host->plugin_ == nullptr) return nullptr;
   return host;
 }
