@@ -35,7 +35,18 @@ TEST(CommandTest, BadInputGivesOneLineAndChangesNothing) {
       {{"--config", good, "call", "1999", "sql=\xff"}, true, "not UTF-8 text that GBK can hold"},
       {{"--config", good, "call"}, true, "call needs a function"},
       {{"--config", good, "list", "1002"}, true, "list takes no operands"},
-      {{"--config", good, "frobnicate"}, true, "unknown command 'frobnicate'"},
+      {{"--config", good, "frobnicate"},
+       true,
+       "unknown command 'frobnicate' (list, call, lab-reset or serve)"},
+      {{"--config", good, "--table", "--expanded", "list"},
+       true,
+       "--expanded and --table exclude each other"},
+      {{"--config", good, "--json", "--expanded", "call", "1003"},
+       true,
+       "--expanded and --table shape the tables of list and call"},
+      {{"--config", good, "lab-reset", "--table"},
+       true,
+       "--expanded and --table shape the tables of list and call"},
       {{"--config", good, "--verbose", "list"}, true, "unknown option --verbose"},
       {{"--config", good, "call", "1017", "sid=57", "--config"}, true, "--config needs a value"},
       {{"--config", folder.path() + "/missing.ini", "call", "1002"},
@@ -67,6 +78,9 @@ TEST(CommandTest, WithoutACommandItShowsTheUsage) {
   const CommandRun bare = RunAgenthost({}, folder.path() + "/lab.db", folder);
   EXPECT_EQ(bare.status, 2);
   EXPECT_EQ(bare.err.rfind("usage: agenthost", 0), 0u) << bare.err;
+  EXPECT_NE(bare.err.find("\n       agenthost [options] serve [--listen ADDRESS:PORT] [--threads N]\n"),
+            std::string::npos)
+      << bare.err;
   const CommandRun help = RunAgenthost({"--help"}, folder.path() + "/lab.db", folder);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, bare.err);

@@ -31,6 +31,10 @@ constexpr Phrase kPhrases[] = {
     {"节点编号", "node number"},
 };
 
+bool IsWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 }  // namespace
 
 std::string EnglishGloss(const std::string& text) {
@@ -39,8 +43,19 @@ std::string EnglishGloss(const std::string& text) {
   for (const Phrase& phrase : kPhrases) {
     const std::string chinese = phrase.chinese;
     for (size_t at = gloss.find(chinese); at != std::string::npos; at = gloss.find(chinese, at)) {
-      gloss.replace(at, chinese.size(), phrase.english);
-      at += std::string(phrase.english).size();
+      // Chinese runs words together; English needs blanks between them.
+      std::string english = phrase.english;
+      const size_t end = at + chinese.size();
+      if (IsWordByte(english.back()) && end < gloss.size() &&
+          (gloss[end] == '[' || IsWordByte(gloss[end]))) {
+        english += ' ';
+      }
+      if (IsWordByte(english.front()) && at > 0 &&
+          (gloss[at - 1] == ',' || gloss[at - 1] == ']' || IsWordByte(gloss[at - 1]))) {
+        english.insert(0, 1, ' ');
+      }
+      gloss.replace(at, chinese.size(), english);
+      at += english.size();
       found = true;
     }
   }

@@ -31,5 +31,78 @@ TEST(TablePrinterTest, AlignsColumnsByTheirWidthOnATerminal) {
             u8"select 1 |\n");
 }
 
+TEST(TablePrinterTest, NumbersAddedAsTextsAreRightAlignedToo) {
+  Dataset dataset;
+  dataset.fields = {{"value", 'S', 255, 4}};
+  for (const char* text : {"12", "-3.5", ".25", "+7", "1e5", "12a", "", "-", "1.2.3"}) {
+    dataset.values.push_back(Value::Text(text));
+  }
+  EXPECT_EQ(FormatDataset(dataset, "numbers"),
+            "numbers\n"
+            "value\n"
+            "-----\n"
+            "   12\n"
+            " -3.5\n"
+            "  .25\n"
+            "   +7\n"
+            "1e5\n"
+            "12a\n"
+            "\n"
+            "-\n"
+            "1.2.3\n");
+}
+
+Dataset Sessions() {
+  Dataset dataset;
+  dataset.fields = {{"sid", 'I', 255, 4}, {"username", 'S', 255, 4}, {"program", 'S', 255, 4}};
+  dataset.values = {Value::Text("41"), Value::Text("APP_PAY"), Value::Text("PaymentService"),
+                    Value::Integer(7), Value::NoText(),        Value::Text("\xd6\xd0")};
+  return dataset;
+}
+
+TEST(TablePrinterTest, ExpandedRowsAreOneNameAndValueLinePerField) {
+  EXPECT_EQ(FormatDataset(Sessions(), "sessions", {RowLayout::kExpanded, 0}),
+            u8"sessions\n"
+            u8"-[ row 1 ]---------------\n"
+            u8"sid      | 41\n"
+            u8"username | APP_PAY\n"
+            u8"program  | PaymentService\n"
+            u8"-[ row 2 ]---------------\n"
+            u8"sid      | 7\n"
+            u8"username | (null)\n"
+            u8"program  | 中\n");
+  Dataset none = Sessions();
+  none.values.clear();
+  EXPECT_EQ(FormatDataset(none, "sessions", {RowLayout::kExpanded, 0}),
+            "sessions\n(no rows; fields: sid username program)\n");
+}
+
+TEST(TablePrinterTest, ATableWiderThanTheTerminalIsExpanded) {
+  // The table is 31 columns wide.
+  const struct {
+    RowLayout layout;
+    size_t columns;
+    bool expanded;
+  } cases[] = {
+      {RowLayout::kFitTerminal, 30, true}, {RowLayout::kFitTerminal, 31, false},
+      {RowLayout::kFitTerminal, 0, false}, {RowLayout::kTable, 10, false},
+      {RowLayout::kExpanded, 200, true},
+  };
+  for (const auto& c : cases) {
+    const std::string out = FormatDataset(Sessions(), "s", {c.layout, c.columns});
+    EXPECT_EQ(out.find("-[ row 1 ]") != std::string::npos, c.expanded) << c.columns << "\n" << out;
+  }
+  EXPECT_EQ(FormatDataset(Sessions(), "s", {RowLayout::kFitTerminal, 31}),
+            "s\n"
+            "sid | username | program\n"
+            "----+----------+---------------\n"
+            " 41 | APP_PAY  | PaymentService\n"
+            "  7 | (null)   | \xe4\xb8\xad\n");
+  // A record list's rule line stops at the terminal's edge.
+  EXPECT_NE(
+      FormatDataset(Sessions(), "s", {RowLayout::kFitTerminal, 20}).find("-[ row 1 ]----------\n"),
+      std::string::npos);
+}
+
 }  // namespace
 }  // namespace agenthost
