@@ -78,8 +78,9 @@ TEST(CommandTest, WithoutACommandItShowsTheUsage) {
   const CommandRun bare = RunAgenthost({}, folder.path() + "/lab.db", folder);
   EXPECT_EQ(bare.status, 2);
   EXPECT_EQ(bare.err.rfind("usage: agenthost", 0), 0u) << bare.err;
-  EXPECT_NE(bare.err.find("\n       agenthost [options] serve [--listen ADDRESS:PORT] [--threads N]\n"),
-            std::string::npos)
+  EXPECT_NE(
+      bare.err.find("\n       agenthost [options] serve [--listen ADDRESS:PORT] [--threads N]\n"),
+      std::string::npos)
       << bare.err;
   const CommandRun help = RunAgenthost({"--help"}, folder.path() + "/lab.db", folder);
   EXPECT_EQ(help.status, 0);

@@ -32,13 +32,11 @@ step "The tablespaces (1004)"
 "$agenthost" call 1004
 
 step "The sessions caught in a deadlock (1016), also drawn as a picture"
-picture="$(cd "$build" && pwd)/deadlock.svg"
-report="$("$agenthost" call 1016 --svg "$picture")"
-printf '%s\n\nThe deadlock drawn: %s\n' "$report" "$picture"
+"$agenthost" call 1016 --svg "$(cd "$build" && pwd)/deadlock.svg"
 
-# The first session of the first cycle, from the report's columns Id, sid, serial#.
-read -r sid serial < <(awk -F'|' '$1 ~ /^ *1 *$/ { gsub(/ /, "", $2); gsub(/ /, "", $3);
-                                                   print $2, $3; exit }' <<<"$report")
+# The first session of the first cycle, from the table's columns Id, sid, serial#.
+read -r sid serial < <("$agenthost" --table call 1016 |
+  awk -F'|' '$1 ~ /^ *1 *$/ { gsub(/ /, "", $2); gsub(/ /, "", $3); print $2, $3; exit }')
 if [[ -z "${sid:-}" ]]; then
   echo "tour: the report shows no deadlock" >&2
   exit 1
@@ -49,3 +47,5 @@ step "End session $sid, serial# $serial (1017)"
 
 step "The deadlock is gone (1016)"
 "$agenthost" call 1016
+
+printf '\nThe lab keeps what the tour did; "%s lab-reset" brings the deadlock back.\n' "$agenthost"
