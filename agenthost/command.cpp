@@ -65,10 +65,14 @@ constexpr char kUsage[] =
     "                  data, no database, damage)\n"
     "  --help          print this text\n"
     "\n"
-    "exit status: 0 the call returned 0 and the plug-in gave back every host object;\n"
-    "3 the function returned something else (its result and error text are on\n"
-    "standard error); 1 the plug-in kept or misused a host object, the host ran out\n"
-    "of memory, a picture could not be written, or lab-reset failed; 2 bad input.\n";
+    "exit status:\n"
+    "  0  done; a called function returned 0 and gave back every host object\n"
+    "  3  the function returned anything else (its result and error text are\n"
+    "     printed on standard error)\n"
+    "  1  the plug-in kept or misused a host object, the host ran out of memory,\n"
+    "     a picture could not be written, or lab-reset failed\n"
+    "  2  bad input (arguments, configuration, a plug-in or lab that cannot be\n"
+    "     used): nothing was called\n";
 
 struct Options {
   std::string config;
