@@ -38,8 +38,10 @@ nlohmann::json ServeTest::CommandJson(const std::vector<std::string>& call) {
   std::vector<std::string> arguments = {"--config", config_, "--json", "call"};
   arguments.insert(arguments.end(), call.begin(), call.end());
   const CommandRun run = RunAgenthost(arguments, folder_.path() + "/unused.db", folder_);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return ParseJson(run.out);
+  const nlohmann::json json = ParseJson(run.out);
+  // agenthost call exits 3 when the function returned anything but 0.
+  EXPECT_EQ(run.status, json["result"] == 0 ? 0 : 3) << run.err;
+  return json;
 }
 
 std::string ServeTest::Metrics() {
