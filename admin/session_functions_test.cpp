@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/plugin_abi.h"
+#include "queries/default_data_source.h"
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
@@ -54,7 +55,7 @@ class KillTest : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KillTest, RepliesAndGivesEverythingBack) {
   const KillCase& c = GetParam();
-  testing::UseTestDefaultDataSource();
+  SetDefaultDataSource(testing::kTestDefaultDataSource);
   testing::FakeCallContext context;
   context.data_sources = {"ora1", testing::kTestDefaultDataSource};
   if (c.setup) c.setup(context);
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KillLockedObject, DestroysLookupBeforeReleasingConnection) {
-  testing::UseTestDefaultDataSource();
+  SetDefaultDataSource(testing::kTestDefaultDataSource);
   testing::FakeCallContext context;
   context.data_sources = {"ora1"};
   context.database.OnQuery(kLookup42, SerialLookup("7"));
@@ -156,7 +157,7 @@ TEST(KillLockedObject, DestroysLookupBeforeReleasingConnection) {
 }
 
 TEST(KillSession, ReadsErrorTextBeforeReleasingConnection) {
-  testing::UseTestDefaultDataSource();
+  SetDefaultDataSource(testing::kTestDefaultDataSource);
   testing::FakeCallContext context;
   context.data_sources = {"ora1"};
   context.database.OnExecute(kKill17, 1);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "queries/default_data_source.h"
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
@@ -156,7 +157,7 @@ class DeadlockReportTest : public ::testing::TestWithParam<DeadlockCase> {};
 
 TEST_P(DeadlockReportTest, RepliesAndGivesEverythingBack) {
   const DeadlockCase& c = GetParam();
-  testing::UseTestDefaultDataSource();
+  SetDefaultDataSource(testing::kTestDefaultDataSource);
   testing::FakeCallContext context;
   context.data_sources = {"ora1", kDefault};
   context.database.SetErrorText(kOraError);
@@ -182,7 +183,7 @@ TEST_P(DeadlockReportTest, RepliesAndGivesEverythingBack) {
 const std::vector<Param> kOra1 = {{"data_source", "ora1"}, {"version", 10}};
 
 TEST(DeadlockReport, ReadsEachWaiterBeforeTheSessionItWaitsFor) {
-  testing::UseTestDefaultDataSource();
+  SetDefaultDataSource(testing::kTestDefaultDataSource);
   testing::FakeCallContext context;
   context.data_sources = {"ora1"};
   Script(context, kPair);

@@ -7,7 +7,7 @@
 #include "host/db_connection.h"
 #include "host/record_reader.h"
 #include "host/record_writer.h"
-#include "plugin/default_data_source.h"
+#include "queries/default_data_source.h"
 #include "queries/error_reply.h"
 #include "queries/host_handles.h"
 

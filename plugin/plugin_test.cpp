@@ -7,7 +7,7 @@
 
 #include "host/plugin_environment.h"
 #include "plugin/action_list.h"
-#include "plugin/default_data_source.h"
+#include "queries/default_data_source.h"
 #include "plugin/plugin_state.h"
 #include "testing/memory_writer.h"
 

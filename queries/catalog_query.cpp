@@ -2,7 +2,7 @@
 
 #include "host/call_context.h"
 #include "host/record_reader.h"
-#include "plugin/default_data_source.h"
+#include "queries/default_data_source.h"
 #include "queries/error_reply.h"
 #include "queries/host_handles.h"
 #include "queries/monitor_queries.h"

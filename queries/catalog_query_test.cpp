@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "queries/default_data_source.h"
 #include "queries/monitor_queries.h"
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
@@ -41,7 +42,7 @@ std::string Sent(int entry, int variant) {
 class CatalogQueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::UseTestDefaultDataSource();
+    SetDefaultDataSource(testing::kTestDefaultDataSource);
     context.data_sources = {"ora1", kDefault};
   }
 
@@ -126,7 +127,7 @@ class CatalogQueryFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(CatalogQueryFailureTest, PacksTheErrorReplyAndGivesEverythingBack) {
   const FailureCase& c = GetParam();
-  testing::UseTestDefaultDataSource();
+  SetDefaultDataSource(testing::kTestDefaultDataSource);
   testing::FakeCallContext context;
   context.data_sources = {"ora1", kDefault};
   if (c.setup) c.setup(context);

@@ -3,7 +3,7 @@
 #include "host/call_context.h"
 #include "host/record_reader.h"
 #include "host/record_writer.h"
-#include "plugin/default_data_source.h"
+#include "queries/default_data_source.h"
 #include "queries/catalog_query.h"
 #include "queries/error_reply.h"
 #include "queries/host_handles.h"

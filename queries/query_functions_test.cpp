@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/plugin_abi.h"
+#include "queries/default_data_source.h"
 #include "queries/monitor_queries.h"
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
@@ -40,7 +41,7 @@ testing::Table OneColumn(const std::string& name, std::vector<std::string> value
 class QueryFunctionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::UseTestDefaultDataSource();
+    SetDefaultDataSource(testing::kTestDefaultDataSource);
     context.data_sources = {"ora1", kDefault};
   }
 
@@ -162,7 +163,7 @@ class TopSqlFailureTest : public ::testing::TestWithParam<TopSqlFailure> {};
 
 TEST_P(TopSqlFailureTest, StopsAtTheFirstFailure) {
   const TopSqlFailure& c = GetParam();
-  testing::UseTestDefaultDataSource();
+  SetDefaultDataSource(testing::kTestDefaultDataSource);
   testing::FakeCallContext context;
   context.data_sources = {"ora1"};
   ScriptTopSql(context);
@@ -251,7 +252,7 @@ class InfoCustFailureTest : public ::testing::TestWithParam<InfoCustFailure> {};
 
 TEST_P(InfoCustFailureTest, PacksTheErrorReplyAndGivesEverythingBack) {
   const InfoCustFailure& c = GetParam();
-  testing::UseTestDefaultDataSource();
+  SetDefaultDataSource(testing::kTestDefaultDataSource);
   testing::FakeCallContext context;
   context.data_sources = {"ora1", kDefault};
   if (c.setup) c.setup(context);

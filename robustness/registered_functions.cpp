@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/plugin_state.h"
+#include "queries/default_data_source.h"
 #include "testing/test_data_source.h"
 
 namespace dovin::robustness {
@@ -10,7 +11,7 @@ namespace dovin::robustness {
 const std::vector<AgentFunctionInfo>& RegisteredFunctions() {
   static const bool loaded = [] {
     ThePlugin().Initialize(nullptr);
-    testing::UseTestDefaultDataSource();
+    SetDefaultDataSource(testing::kTestDefaultDataSource);
     return true;
   }();
   (void)loaded;

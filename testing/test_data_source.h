@@ -3,12 +3,9 @@
 
 namespace dovin::testing {
 
-// The default data source of every unit test's process.
-inline constexpr const char kTestDefaultDataSource[] = "default_ds";
-
-// Makes kTestDefaultDataSource the default data source, as OnInit would
+// The default data source of every unit test's process, set as OnInit would
 // from a configuration naming it.
-void UseTestDefaultDataSource();
+inline constexpr const char kTestDefaultDataSource[] = "default_ds";
 
 }  // namespace dovin::testing
 

@@ -1,5 +1,5 @@
-#ifndef DOVIN_PLUGIN_DEFAULT_DATA_SOURCE_H_
-#define DOVIN_PLUGIN_DEFAULT_DATA_SOURCE_H_
+#ifndef DOVIN_QUERIES_DEFAULT_DATA_SOURCE_H_
+#define DOVIN_QUERIES_DEFAULT_DATA_SOURCE_H_
 
 #include <string>
 
@@ -16,4 +16,4 @@ const char* ResolveDataSource(const char* requested);
 
 }  // namespace dovin
 
-#endif  // DOVIN_PLUGIN_DEFAULT_DATA_SOURCE_H_
+#endif  // DOVIN_QUERIES_DEFAULT_DATA_SOURCE_H_

@@ -1,4 +1,4 @@
-#include "plugin/default_data_source.h"
+#include "queries/default_data_source.h"
 
 namespace dovin {
 namespace {

@@ -1,0 +1,2 @@
+#include "host/message.h"
+#include "queries/error.h"

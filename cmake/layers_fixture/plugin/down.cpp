@@ -1,0 +1,2 @@
+#include "queries/error.h"
+#include "forward/sub_service_call.h"

@@ -1,0 +1,4 @@
+#include <string>
+
+#include "plugin/entry.h"
+#include "host/plugin_abi.h"

@@ -1,0 +1,41 @@
+# dovin_library_options(TARGET): the compile options of the library's code.
+# Every narrow literal in it is sent to the host, so it is compiled to GBK.
+function(dovin_library_options target)
+  target_compile_options(${target} PRIVATE -finput-charset=UTF-8)
+  # Clang cannot encode literals as GBK; what the fuzzers check (memory,
+  # bounds, ownership) does not depend on that encoding.
+  if(NOT DOVIN_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -fexec-charset=GBK)
+  endif()
+  # The host's interface objects are of the host's own classes, which match
+  # ours by layout, not by type identity: the vptr check would stop the
+  # library at its first call of any real host. Every other check stays.
+  if("undefined" IN_LIST DOVIN_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# dovin_library_layer(TARGET): a layer of the library, set up by its own folder.
+function(dovin_library_layer target)
+  dovin_library_options(${target})
+  set_property(GLOBAL APPEND PROPERTY DOVIN_LIBRARY_LAYERS ${target})
+endfunction()
+
+# dovin_library_sources(VARIABLE): every source of every layer, as absolute
+# paths, for a second build of the whole library.
+function(dovin_library_sources variable)
+  get_property(layers GLOBAL PROPERTY DOVIN_LIBRARY_LAYERS)
+  set(all "")
+  foreach(layer IN LISTS layers)
+    get_target_property(folder ${layer} SOURCE_DIR)
+    get_target_property(sources ${layer} SOURCES)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+      list(APPEND all ${source})
+    endforeach()
+  endforeach()
+  set(${variable} ${all} PARENT_SCOPE)
+endfunction()
