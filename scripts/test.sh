@@ -1,33 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the project and runs every test: the whole
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency
-# tests under ThreadSanitizer, each fuzzer for a bounded time, the integration tests under valgrind's
-# memcheck, the Windows DLL and its tests under Wine, and last the whole suite
-# in the ordinary build.
+# Installs what is missing, then runs every workflow preset in order: the
+# whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# concurrency tests under ThreadSanitizer, each fuzzer for a bounded time, the
+# Windows DLL and its tests under Wine, and last the ordinary build with the
+# integration tests under valgrind's memcheck and the whole suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$CMAKE_BUILD_PARALLEL_LEVEL}"
 
-run() {
-  local preset=$1
+for preset in asan tsan fuzz windows default; do
   printf '\n##### %s\n' "$preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-}
-
-run asan
-ctest --preset asan -j "$jobs"
-
-run tsan
-ctest --preset tsan -j "$jobs"
-
-run fuzz
-ctest --preset fuzz -j "$jobs"
-
-run windows
-ctest --preset windows -j "$jobs"
-
-run default
-ctest --preset valgrind
-ctest --preset default -j "$jobs"
+  cmake --workflow --preset "$preset"
+done
