@@ -39,7 +39,7 @@ int32_t mf_GetDLSession(CallContext* context, RecordReader* request, RecordWrite
     return -1;
   }
   scratch->Begin();
-  const int32_t queried = RunCatalogQuery(context, request, scratch.get(), kWaitersQuery);
+  const int32_t queried = RunCatalogQuery(context, request, scratch.get(), CatalogEntry::kWaiters);
   scratch->End();
   // Belongs to the writer: given back with it.
   RecordReader* packed = scratch->ToReader();

@@ -11,7 +11,7 @@
 namespace dovin {
 
 int32_t RunCatalogQuery(CallContext* context, RecordReader* request, RecordWriter* writer,
-                        int entry) {
+                        CatalogEntry entry) {
   const char* requested = request->GetString("data_source");
   const int variant = MonitorQueryVariant(request->GetInteger("version"));
   const char* data_source = ResolveDataSource(requested);

@@ -3,18 +3,20 @@
 
 #include <cstdint>
 
+#include "queries/monitor_queries.h"
+
 namespace dovin {
 
 class CallContext;
 class RecordReader;
 class RecordWriter;
 
-// Runs catalogue entry (0 to 18), in the variant that the request's "version"
+// Runs a catalogue entry, in the variant that the request's "version"
 // selects, on the request's data source and packs the result set into writer
 // (the reply, or a temporary writer). 0 after the result was packed, -1 after
 // the connection-unavailable or the statement-failed reply.
 int32_t RunCatalogQuery(CallContext* context, RecordReader* request, RecordWriter* writer,
-                        int entry);
+                        CatalogEntry entry);
 
 }  // namespace dovin
 

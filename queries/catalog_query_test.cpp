@@ -35,7 +35,7 @@ const Calls kSessionCalls = {"AddField(SID,I,22,0)", "AddField(STATUS,S,8,0)",
                              "AddString(12)",        "AddString(ACTIVE)",
                              "AddString(40)",        "AddString(INACTIVE)"};
 
-std::string Sent(int entry, int variant) {
+std::string Sent(CatalogEntry entry, int variant) {
   return std::string("query: ") + MonitorQueryText(entry, variant);
 }
 
@@ -46,7 +46,7 @@ class CatalogQueryTest : public ::testing::Test {
     context.data_sources = {"ora1", kDefault};
   }
 
-  int32_t Run(const std::vector<Param>& params, int entry) {
+  int32_t Run(const std::vector<Param>& params, CatalogEntry entry) {
     testing::TableReader request(testing::RequestTable(params));
     testing::SetPendingSystemError(0);
     return RunCatalogQuery(&context, &request, &reply, entry);
@@ -57,12 +57,12 @@ class CatalogQueryTest : public ::testing::Test {
 };
 
 TEST_F(CatalogQueryTest, PacksTheResultThenDestroysItBeforeReleasing) {
-  context.database.OnQuery(MonitorQueryText(9, 0), Sessions());
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kSessions, 0), Sessions());
 
-  EXPECT_EQ(Run({{"data_source", "ora1"}, {"version", 10}}, 9), 0);
+  EXPECT_EQ(Run({{"data_source", "ora1"}, {"version", 10}}, CatalogEntry::kSessions), 0);
 
   EXPECT_EQ(reply.calls(), kSessionCalls);
-  EXPECT_EQ(context.database.log(), Calls{Sent(9, 0)});
+  EXPECT_EQ(context.database.log(), Calls{Sent(CatalogEntry::kSessions, 0)});
   EXPECT_EQ(context.requested_data_sources, Calls{"ora1"});
   const Calls events = {"obtain connection#0", "obtain result set#1", "Destroy result set#1",
                         "Release connection#0"};
@@ -73,26 +73,26 @@ TEST_F(CatalogQueryTest, PacksTheResultThenDestroysItBeforeReleasing) {
 TEST_F(CatalogQueryTest, ResultWithoutRowsIsNoFailure) {
   testing::Table empty = Sessions();
   empty.rows.clear();
-  context.database.OnQuery(MonitorQueryText(11, 0), empty);
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kLockCounts, 0), empty);
 
-  EXPECT_EQ(Run({{"data_source", "ora1"}}, 11), 0);
+  EXPECT_EQ(Run({{"data_source", "ora1"}}, CatalogEntry::kLockCounts), 0);
 
   EXPECT_EQ(reply.calls(), (Calls{"AddField(SID,I,22,0)", "AddField(STATUS,S,8,0)"}));
   EXPECT_TRUE(context.ledger.Balanced());
 }
 
 TEST_F(CatalogQueryTest, MissingOrEmptyDataSourceMeansTheDefault) {
-  context.database.OnQuery(MonitorQueryText(0, 0), Sessions());
-  EXPECT_EQ(Run({}, 0), 0);
-  EXPECT_EQ(Run({{"data_source", ""}}, 0), 0);
-  EXPECT_EQ(Run({{"data_source", "ora1"}}, 0), 0);
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kConnectionCounts, 0), Sessions());
+  EXPECT_EQ(Run({}, CatalogEntry::kConnectionCounts), 0);
+  EXPECT_EQ(Run({{"data_source", ""}}, CatalogEntry::kConnectionCounts), 0);
+  EXPECT_EQ(Run({{"data_source", "ora1"}}, CatalogEntry::kConnectionCounts), 0);
   EXPECT_EQ(context.requested_data_sources, (Calls{kDefault, kDefault, "ora1"}));
   EXPECT_TRUE(context.ledger.Balanced());
 }
 
 TEST_F(CatalogQueryTest, VersionChoosesTheVariant) {
-  context.database.OnQuery(MonitorQueryText(13, 0), Sessions());
-  context.database.OnQuery(MonitorQueryText(13, 1), Sessions());
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kCpuRatio, 0), Sessions());
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kCpuRatio, 1), Sessions());
   struct Case {
     std::vector<Param> request;
     int variant;
@@ -104,8 +104,8 @@ TEST_F(CatalogQueryTest, VersionChoosesTheVariant) {
                {{{"version", -1}}, 0}};
   Calls expected;
   for (const Case& c : cases) {
-    EXPECT_EQ(Run(c.request, 13), 0);
-    expected.push_back(Sent(13, c.variant));
+    EXPECT_EQ(Run(c.request, CatalogEntry::kCpuRatio), 0);
+    expected.push_back(Sent(CatalogEntry::kCpuRatio, c.variant));
   }
   EXPECT_EQ(context.database.log(), expected);
   EXPECT_TRUE(context.ledger.Balanced());
@@ -135,7 +135,7 @@ TEST_P(CatalogQueryFailureTest, PacksTheErrorReplyAndGivesEverythingBack) {
   testing::MemoryWriter reply;
 
   testing::SetPendingSystemError(0);
-  EXPECT_EQ(RunCatalogQuery(&context, &request, &reply, 4), -1);
+  EXPECT_EQ(RunCatalogQuery(&context, &request, &reply, CatalogEntry::kBufferHit), -1);
 
   EXPECT_EQ(reply.calls(), c.reply);
   EXPECT_EQ(context.requested_data_sources, c.data_sources_asked);
@@ -167,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"data_source", "ora1"}},
                     [](auto& c) { c.database.SetErrorText("ORA-01031: insufficient privileges"); },
                     {"ora1"},
-                    {Sent(4, 0)},
+                    {Sent(CatalogEntry::kBufferHit, 0)},
                     kConnectedAndFailed,
                     testing::StatementFailedReply("ORA-01031: insufficient privileges")},
         FailureCase{"QueryFailsWithoutText",
                     {{"data_source", "ora1"}, {"version", 9}},
                     [](auto& c) { c.database.SetErrorText(std::nullopt); },
                     {"ora1"},
-                    {Sent(4, 1)},
+                    {Sent(CatalogEntry::kBufferHit, 1)},
                     kConnectedAndFailed,
                     testing::StatementFailedReply("")}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -183,12 +183,12 @@ TEST_F(CatalogQueryTest, FillsAnyWriterItIsGiven) {
   testing::Table waiters;
   waiters.columns = {{"WAITING_SESSION", 'I', 22, 0}, {"HOLDING_SESSION", 'I', 22, 0}};
   waiters.rows = {{"12", "40"}, {"40", "12"}};
-  context.database.OnQuery(MonitorQueryText(kWaitersQuery, 0), waiters);
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kWaiters, 0), waiters);
   RecordWriter* temporary = context.pack.CreateWriter(2);
   testing::TableReader request(testing::RequestTable({}));
 
   testing::SetPendingSystemError(0);
-  EXPECT_EQ(RunCatalogQuery(&context, &request, temporary, kWaitersQuery), 0);
+  EXPECT_EQ(RunCatalogQuery(&context, &request, temporary, CatalogEntry::kWaiters), 0);
 
   const testing::MemoryWriter& written = *context.pack.writers.front();
   ASSERT_EQ(written.tables().size(), 1u);

@@ -176,30 +176,42 @@ constexpr char kTopBufferGets[] =
     "WHERE buffer_gets > 10000 ORDER BY buffer_gets DESC) WHERE rownum <= 10";
 
 struct MonitorQuery {
+  CatalogEntry entry;
   const char* text[2];
 };
 
-constexpr MonitorQuery kSources[kMonitorQueryCount] = {
-    {kConnectionCounts, kConnectionCounts},    // 0
-    {kTablespaces, kTablespacesLegacy},        // 1
-    {kDataFiles, kDataFilesLegacy},            // 2
-    {kDatabase, kDatabase},                    // 3
-    {kBufferHit, kBufferHit},                  // 4
-    {kDictionaryHit, kDictionaryHit},          // 5
-    {kLibraryHit, kLibraryHit},                // 6
-    {kSga, kSga},                              // 7
-    {kRollbackSegment, kRollbackSegment},      // 8
-    {kSessions, kSessions},                    // 9
-    {kLockDetail, kLockDetail},                // 10
-    {kLockCounts, kLockCounts},                // 11
-    {kLockedObjects, kLockedObjectsLegacy},    // 12
-    {kCpuRatio, kCpuRatioLegacy},              // 13
-    {kInstance, kInstance},                    // 14
-    {kWaiters, kWaiters},                      // 15
-    {kTopSharableMemory, kTopSharableMemory},  // 16
-    {kTopDiskReads, kTopDiskReads},            // 17
-    {kTopBufferGets, kTopBufferGets},          // 18
+constexpr MonitorQuery kSources[] = {
+    {CatalogEntry::kConnectionCounts, {kConnectionCounts, kConnectionCounts}},
+    {CatalogEntry::kTablespaces, {kTablespaces, kTablespacesLegacy}},
+    {CatalogEntry::kDataFiles, {kDataFiles, kDataFilesLegacy}},
+    {CatalogEntry::kDatabase, {kDatabase, kDatabase}},
+    {CatalogEntry::kBufferHit, {kBufferHit, kBufferHit}},
+    {CatalogEntry::kDictionaryHit, {kDictionaryHit, kDictionaryHit}},
+    {CatalogEntry::kLibraryHit, {kLibraryHit, kLibraryHit}},
+    {CatalogEntry::kSga, {kSga, kSga}},
+    {CatalogEntry::kRollbackSegment, {kRollbackSegment, kRollbackSegment}},
+    {CatalogEntry::kSessions, {kSessions, kSessions}},
+    {CatalogEntry::kLockDetail, {kLockDetail, kLockDetail}},
+    {CatalogEntry::kLockCounts, {kLockCounts, kLockCounts}},
+    {CatalogEntry::kLockedObjects, {kLockedObjects, kLockedObjectsLegacy}},
+    {CatalogEntry::kCpuRatio, {kCpuRatio, kCpuRatioLegacy}},
+    {CatalogEntry::kInstance, {kInstance, kInstance}},
+    {CatalogEntry::kWaiters, {kWaiters, kWaiters}},
+    {CatalogEntry::kTopSharableMemory, {kTopSharableMemory, kTopSharableMemory}},
+    {CatalogEntry::kTopDiskReads, {kTopDiskReads, kTopDiskReads}},
+    {CatalogEntry::kTopBufferGets, {kTopBufferGets, kTopBufferGets}},
 };
+
+constexpr bool EachEntryInItsPlace() {
+  for (int i = 0; i < kMonitorQueryCount; ++i) {
+    if (static_cast<int>(kSources[i].entry) != i) return false;
+  }
+  return true;
+}
+
+static_assert(sizeof(kSources) / sizeof(kSources[0]) == kMonitorQueryCount,
+              "one source for each catalogue entry");
+static_assert(EachEntryInItsPlace(), "the sources stand in the order of CatalogEntry");
 
 constexpr size_t kSlotSize = 4096;
 
@@ -229,6 +241,8 @@ int MonitorQueryVariant(int32_t version) {
   return (release >= 1 && release <= 9) ? 1 : 0;
 }
 
-const char* MonitorQueryText(int entry, int variant) { return kSlots.slot[entry][variant]; }
+const char* MonitorQueryText(CatalogEntry entry, int variant) {
+  return kSlots.slot[static_cast<int>(entry)][variant];
+}
 
 }  // namespace dovin

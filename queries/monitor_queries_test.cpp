@@ -22,13 +22,13 @@ TEST(MonitorQueryVariant, LegacyOnlyForReleasesOneToNine) {
 }
 
 TEST(MonitorQueryText, TablespaceTextsHaveTheirExactShape) {
-  const std::string modern = MonitorQueryText(1, 0);
+  const std::string modern = MonitorQueryText(CatalogEntry::kTablespaces, 0);
   EXPECT_EQ(modern.size(), 2180u);
   EXPECT_EQ(std::count(modern.begin(), modern.end(), '\t'), 4);
   EXPECT_NE(modern.find("group by  tablespace_name) f"), std::string::npos);
   EXPECT_NE(modern.find("AND NOT\t(d.extent_management"), std::string::npos);
 
-  const std::string legacy = MonitorQueryText(1, 1);
+  const std::string legacy = MonitorQueryText(CatalogEntry::kTablespaces, 1);
   EXPECT_EQ(legacy.size(), 839u);
   EXPECT_EQ(std::count(legacy.begin(), legacy.end(), '\t'), 0);
 }
@@ -36,7 +36,7 @@ TEST(MonitorQueryText, TablespaceTextsHaveTheirExactShape) {
 TEST(MonitorQueryText, OnlyFourEntriesDifferBetweenVariants) {
   const std::set<int> differing = {1, 2, 12, 13};
   for (int entry = 0; entry < kMonitorQueryCount; ++entry) {
-    const bool same = std::strcmp(MonitorQueryText(entry, 0), MonitorQueryText(entry, 1)) == 0;
+    const bool same = std::strcmp(MonitorQueryText(static_cast<CatalogEntry>(entry), 0), MonitorQueryText(static_cast<CatalogEntry>(entry), 1)) == 0;
     EXPECT_EQ(same, differing.count(entry) == 0) << "entry " << entry;
   }
 }
@@ -44,45 +44,45 @@ TEST(MonitorQueryText, OnlyFourEntriesDifferBetweenVariants) {
 // Each entry reads what its function reports; a misplaced entry shows here.
 TEST(MonitorQueryText, EachEntryReadsItsOwnViews) {
   struct Case {
-    int entry;
+    CatalogEntry entry;
     int variant;
     const char* fragment;
   } cases[] = {
-      {0, 0, "as active_user from v$session where"},
-      {1, 0, "FROM dba_undo_extents"},
-      {1, 1, "from v$filestat a, dba_data_files b"},
-      {2, 0, "file_name, online_status,phywrts"},
-      {2, 1, "'-' as online_status,phywrts"},
-      {3, 0, "guard_status from v$database"},
-      {4, 0, "as buffer_hits from v$sysstat a"},
-      {5, 0, "as ddHits from v$rowcache"},
-      {6, 0, "as libHits from v$librarycache"},
-      {7, 0, "from v$sga"},
-      {8, 0, "a.segment_name='SYSTEM'"},
-      {9, 0, "v$sess_io d where"},
-      {10, 0, "block, l.type, l.ctime from v$lock l"},
-      {11, 0, "count(type) count from v$lock group by type"},
-      {12, 0, "NVL(ss.SQL_ID,' ') sqlid"},
-      {13, 0, "as cpuRatio from v$osstat a, v$osstat b"},
-      {13, 1, "from v$sysstat a, v$sysstat b, v$sysstat c"},
-      {14, 0, "BLOCKED from v$instance"},
-      {15, 0, "from dba_waiters where waiting_session != holding_session"},
-      {16, 0, "WHERE sharable_mem > 1048576 ORDER BY sharable_mem DESC"},
-      {17, 0, "WHERE disk_reads > 1000 ORDER BY disk_reads DESC"},
-      {18, 0, "WHERE buffer_gets > 10000 ORDER BY buffer_gets DESC"},
+      {CatalogEntry::kConnectionCounts, 0, "as active_user from v$session where"},
+      {CatalogEntry::kTablespaces, 0, "FROM dba_undo_extents"},
+      {CatalogEntry::kTablespaces, 1, "from v$filestat a, dba_data_files b"},
+      {CatalogEntry::kDataFiles, 0, "file_name, online_status,phywrts"},
+      {CatalogEntry::kDataFiles, 1, "'-' as online_status,phywrts"},
+      {CatalogEntry::kDatabase, 0, "guard_status from v$database"},
+      {CatalogEntry::kBufferHit, 0, "as buffer_hits from v$sysstat a"},
+      {CatalogEntry::kDictionaryHit, 0, "as ddHits from v$rowcache"},
+      {CatalogEntry::kLibraryHit, 0, "as libHits from v$librarycache"},
+      {CatalogEntry::kSga, 0, "from v$sga"},
+      {CatalogEntry::kRollbackSegment, 0, "a.segment_name='SYSTEM'"},
+      {CatalogEntry::kSessions, 0, "v$sess_io d where"},
+      {CatalogEntry::kLockDetail, 0, "block, l.type, l.ctime from v$lock l"},
+      {CatalogEntry::kLockCounts, 0, "count(type) count from v$lock group by type"},
+      {CatalogEntry::kLockedObjects, 0, "NVL(ss.SQL_ID,' ') sqlid"},
+      {CatalogEntry::kCpuRatio, 0, "as cpuRatio from v$osstat a, v$osstat b"},
+      {CatalogEntry::kCpuRatio, 1, "from v$sysstat a, v$sysstat b, v$sysstat c"},
+      {CatalogEntry::kInstance, 0, "BLOCKED from v$instance"},
+      {CatalogEntry::kWaiters, 0, "from dba_waiters where waiting_session != holding_session"},
+      {CatalogEntry::kTopSharableMemory, 0, "WHERE sharable_mem > 1048576 ORDER BY sharable_mem DESC"},
+      {CatalogEntry::kTopDiskReads, 0, "WHERE disk_reads > 1000 ORDER BY disk_reads DESC"},
+      {CatalogEntry::kTopBufferGets, 0, "WHERE buffer_gets > 10000 ORDER BY buffer_gets DESC"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(std::strstr(MonitorQueryText(c.entry, c.variant), c.fragment), nullptr)
-        << "entry " << c.entry << " variant " << c.variant;
+        << "entry " << static_cast<int>(c.entry) << " variant " << c.variant;
   }
-  EXPECT_EQ(std::strstr(MonitorQueryText(12, 1), "SQL_ID"), nullptr);
-  EXPECT_EQ(kWaitersQuery, 15);
+  EXPECT_EQ(std::strstr(MonitorQueryText(CatalogEntry::kLockedObjects, 1), "SQL_ID"), nullptr);
+  EXPECT_EQ(static_cast<int>(CatalogEntry::kWaiters), 15);
 }
 
 TEST(MonitorQueryText, TextsAreSingleStatementsSentAsTheyStand) {
   for (int entry = 0; entry < kMonitorQueryCount; ++entry) {
     for (int variant = 0; variant < 2; ++variant) {
-      const std::string text = MonitorQueryText(entry, variant);
+      const std::string text = MonitorQueryText(static_cast<CatalogEntry>(entry), variant);
       SCOPED_TRACE("entry " + std::to_string(entry) + " variant " + std::to_string(variant));
       ASSERT_FALSE(text.empty());
       EXPECT_NE(text.back(), ';');
@@ -96,10 +96,10 @@ TEST(MonitorQueryText, TextsAreSingleStatementsSentAsTheyStand) {
 
 TEST(MonitorQueryText, TextsLieInZeroPaddedSlotsOf4096Bytes) {
   constexpr size_t kSlot = 4096;
-  const char* table = MonitorQueryText(0, 0);
+  const char* table = MonitorQueryText(CatalogEntry::kConnectionCounts, 0);
   for (int entry = 0; entry < kMonitorQueryCount; ++entry) {
     for (int variant = 0; variant < 2; ++variant) {
-      const char* text = MonitorQueryText(entry, variant);
+      const char* text = MonitorQueryText(static_cast<CatalogEntry>(entry), variant);
       ASSERT_EQ(static_cast<size_t>(text - table), (2 * entry + variant) * kSlot);
       const size_t length = std::strlen(text);
       ASSERT_LT(length, kSlot);

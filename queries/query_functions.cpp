@@ -11,62 +11,61 @@
 
 namespace dovin {
 
-// Function numbers and catalogue entries follow different orders.
 int32_t mf_GetDatabase(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 3);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kDatabase);
 }
 int32_t mf_GetInstance(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 14);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kInstance);
 }
 int32_t mf_GetConnectionInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 0);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kConnectionCounts);
 }
 int32_t mf_GetTablespaceInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 1);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kTablespaces);
 }
 int32_t mf_GetDataFile(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 2);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kDataFiles);
 }
 int32_t mf_GetBufferHit(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 4);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kBufferHit);
 }
 int32_t mf_GetDDHit(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 5);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kDictionaryHit);
 }
 int32_t mf_GetLibHit(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 6);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kLibraryHit);
 }
 int32_t mf_GetSGAInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 7);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kSga);
 }
 int32_t mf_GetSegmentInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 8);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kRollbackSegment);
 }
 int32_t mf_GetSession(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 9);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kSessions);
 }
 int32_t mf_GetLockDetail(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 10);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kLockDetail);
 }
 int32_t mf_GetLockInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 11);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kLockCounts);
 }
 int32_t mf_GetLockObject(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 12);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kLockedObjects);
 }
 int32_t mf_GetCpuRatio(CallContext* context, RecordReader* request, RecordWriter* reply) {
-  return RunCatalogQuery(context, request, reply, 13);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kCpuRatio);
 }
 
 int32_t mf_GetTopSqlInfo(CallContext* context, RecordReader* request, RecordWriter* reply) {
   reply->SetDatasetName("SHARABLE_MEMORY");
-  int32_t result = RunCatalogQuery(context, request, reply, 16);
+  int32_t result = RunCatalogQuery(context, request, reply, CatalogEntry::kTopSharableMemory);
   if (result != 0) return result;
   reply->NewDataset("PHYSICAL_READ", 0);
-  result = RunCatalogQuery(context, request, reply, 17);
+  result = RunCatalogQuery(context, request, reply, CatalogEntry::kTopDiskReads);
   if (result != 0) return result;
   reply->NewDataset("LOGIC_READ", 0);
-  return RunCatalogQuery(context, request, reply, 18);
+  return RunCatalogQuery(context, request, reply, CatalogEntry::kTopBufferGets);
 }
 
 int32_t mf_GetInfoCust(CallContext* context, RecordReader* request, RecordWriter* reply) {

@@ -27,7 +27,7 @@ using Calls = std::vector<std::string>;
 
 const std::string kDefault = testing::kTestDefaultDataSource;
 
-std::string Sent(int entry, int variant) {
+std::string Sent(CatalogEntry entry, int variant) {
   return std::string("query: ") + MonitorQueryText(entry, variant);
 }
 
@@ -58,25 +58,25 @@ class QueryFunctionTest : public ::testing::Test {
 struct CatalogueFunction {
   const char* name;
   AgentFunction function;
-  int entry;
+  CatalogEntry entry;
 };
 
 const CatalogueFunction kCatalogueFunctions[] = {
-    {"mf_GetDatabase", mf_GetDatabase, 3},
-    {"mf_GetInstance", mf_GetInstance, 14},
-    {"mf_GetConnectionInfo", mf_GetConnectionInfo, 0},
-    {"mf_GetTablespaceInfo", mf_GetTablespaceInfo, 1},
-    {"mf_GetDataFile", mf_GetDataFile, 2},
-    {"mf_GetBufferHit", mf_GetBufferHit, 4},
-    {"mf_GetDDHit", mf_GetDDHit, 5},
-    {"mf_GetLibHit", mf_GetLibHit, 6},
-    {"mf_GetSGAInfo", mf_GetSGAInfo, 7},
-    {"mf_GetSegmentInfo", mf_GetSegmentInfo, 8},
-    {"mf_GetSession", mf_GetSession, 9},
-    {"mf_GetLockDetail", mf_GetLockDetail, 10},
-    {"mf_GetLockInfo", mf_GetLockInfo, 11},
-    {"mf_GetLockObject", mf_GetLockObject, 12},
-    {"mf_GetCpuRatio", mf_GetCpuRatio, 13},
+    {"mf_GetDatabase", mf_GetDatabase, CatalogEntry::kDatabase},
+    {"mf_GetInstance", mf_GetInstance, CatalogEntry::kInstance},
+    {"mf_GetConnectionInfo", mf_GetConnectionInfo, CatalogEntry::kConnectionCounts},
+    {"mf_GetTablespaceInfo", mf_GetTablespaceInfo, CatalogEntry::kTablespaces},
+    {"mf_GetDataFile", mf_GetDataFile, CatalogEntry::kDataFiles},
+    {"mf_GetBufferHit", mf_GetBufferHit, CatalogEntry::kBufferHit},
+    {"mf_GetDDHit", mf_GetDDHit, CatalogEntry::kDictionaryHit},
+    {"mf_GetLibHit", mf_GetLibHit, CatalogEntry::kLibraryHit},
+    {"mf_GetSGAInfo", mf_GetSGAInfo, CatalogEntry::kSga},
+    {"mf_GetSegmentInfo", mf_GetSegmentInfo, CatalogEntry::kRollbackSegment},
+    {"mf_GetSession", mf_GetSession, CatalogEntry::kSessions},
+    {"mf_GetLockDetail", mf_GetLockDetail, CatalogEntry::kLockDetail},
+    {"mf_GetLockInfo", mf_GetLockInfo, CatalogEntry::kLockCounts},
+    {"mf_GetLockObject", mf_GetLockObject, CatalogEntry::kLockedObjects},
+    {"mf_GetCpuRatio", mf_GetCpuRatio, CatalogEntry::kCpuRatio},
 };
 
 // The scripted database answers only the expected text, so a function that
@@ -87,14 +87,14 @@ TEST_F(QueryFunctionTest, EachCatalogueFunctionRunsItsEntryInTheRequestedVariant
       SCOPED_TRACE(std::string(f.name) + " version " + std::to_string(version));
       const int variant = MonitorQueryVariant(version);
       context.database.OnQuery(MonitorQueryText(f.entry, variant),
-                               OneColumn("ENTRY", {std::to_string(f.entry)}));
+                               OneColumn("ENTRY", {std::to_string(static_cast<int>(f.entry))}));
       const size_t sent_before = context.database.log().size();
       testing::MemoryWriter reply;
 
       EXPECT_EQ(Call(f.function, {{"data_source", "ora1"}, {"version", version}}, &reply), 0);
 
       EXPECT_EQ(reply.calls(),
-                (Calls{"AddField(ENTRY,S,64,0)", "AddString(" + std::to_string(f.entry) + ")"}));
+                (Calls{"AddField(ENTRY,S,64,0)", "AddString(" + std::to_string(static_cast<int>(f.entry)) + ")"}));
       ASSERT_EQ(context.database.log().size(), sent_before + 1);
       EXPECT_EQ(context.database.log().back(), Sent(f.entry, variant));
       context.database.FailQuery(MonitorQueryText(f.entry, variant));
@@ -114,9 +114,9 @@ TEST_F(QueryFunctionTest, EachCatalogueFunctionReportsAMissingConnection) {
 }
 
 void ScriptTopSql(testing::FakeCallContext& context) {
-  context.database.OnQuery(MonitorQueryText(16, 0), OneColumn("SHARABLE_MEM", {"2097152"}));
-  context.database.OnQuery(MonitorQueryText(17, 0), OneColumn("DISK_READS", {"5000", "1200"}));
-  context.database.OnQuery(MonitorQueryText(18, 0), OneColumn("BUFFER_GETS", {}));
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kTopSharableMemory, 0), OneColumn("SHARABLE_MEM", {"2097152"}));
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kTopDiskReads, 0), OneColumn("DISK_READS", {"5000", "1200"}));
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kTopBufferGets, 0), OneColumn("BUFFER_GETS", {}));
 }
 
 TEST_F(QueryFunctionTest, TopSqlFillsThreeNamedDataSetsOneConnectionAtATime) {
@@ -199,19 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Joined({"SetDatasetName(SHARABLE_MEMORY)"},
                              testing::ConnectionUnavailableReply("ora1"))},
         TopSqlFailure{"FirstQuery",
-                      [](auto& c) { c.database.FailQuery(MonitorQueryText(16, 0)); },
-                      {Sent(16, 0)},
+                      [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopSharableMemory, 0)); },
+                      {Sent(CatalogEntry::kTopSharableMemory, 0)},
                       Joined({"SetDatasetName(SHARABLE_MEMORY)"},
                              testing::StatementFailedReply(kTableMissing))},
         TopSqlFailure{"SecondQuery",
-                      [](auto& c) { c.database.FailQuery(MonitorQueryText(17, 0)); },
-                      {Sent(16, 0), Sent(17, 0)},
+                      [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopDiskReads, 0)); },
+                      {Sent(CatalogEntry::kTopSharableMemory, 0), Sent(CatalogEntry::kTopDiskReads, 0)},
                       Joined({"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
                               "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)"},
                              testing::StatementFailedReply(kTableMissing))},
         TopSqlFailure{"ThirdQuery",
-                      [](auto& c) { c.database.FailQuery(MonitorQueryText(18, 0)); },
-                      {Sent(16, 0), Sent(17, 0), Sent(18, 0)},
+                      [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopBufferGets, 0)); },
+                      {Sent(CatalogEntry::kTopSharableMemory, 0), Sent(CatalogEntry::kTopDiskReads, 0), Sent(CatalogEntry::kTopBufferGets, 0)},
                       Joined({"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
                               "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)",
                               "AddField(DISK_READS,S,64,0)", "AddString(5000)", "AddString(1200)",

@@ -33,7 +33,7 @@ Table WaitersTable() {
 void MakeHealthy(FakeCallContext* host) {
   host->data_sources = {testing::kTestDefaultDataSource, kNamedDataSource};
   host->database.AnswerOtherQueries(SessionTable());
-  host->database.OnQuery(MonitorQueryText(kWaitersQuery, 0), WaitersTable());
+  host->database.OnQuery(MonitorQueryText(CatalogEntry::kWaiters, 0), WaitersTable());
   host->database.AnswerOtherExecutes(0);
   host->database.SetErrorText(kDatabaseError);
   Answers(0, [](ScriptedMessage*) {})(host);
