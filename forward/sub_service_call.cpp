@@ -30,11 +30,31 @@ struct CallTexts {
   char system_error_info[kTextLimit + 1] = {0};
 };
 
+// Where a call goes, as every failure text shows it.
+struct CallTarget {
+  int32_t function_no;
+  int32_t node_no;
+  int32_t subsystem_no;
+};
+
 // An answer's text that is not there is shown as empty, never as "(null)".
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-int32_t Fail(CallContext* context, RecordWriter* reply, const CallTexts& texts, int32_t code,
-             int32_t system_error_no) {
+// The error information that names what failed and the call's target.
+void FormatFailure(CallTexts& texts, const char* what, const CallTarget& target) {
+  FormatBounded(texts.error_info, kTextLimit, "%s[功能号[%d] 节点编号[%d] 子系统编号[%d]]", what,
+                target.function_no, target.node_no, target.subsystem_no);
+}
+
+// Every failure of a call: the system text shows the stage that failed with
+// system_error_no, then the error reply is packed and both texts are logged.
+int32_t Fail(CallContext* context, RecordWriter* reply, CallTexts& texts,
+             const CallTarget& target, int32_t code, const char* stage,
+             int32_t system_error_no, const char* after = "") {
+  FormatBounded(texts.system_error_info, kTextLimit,
+                "SubServiceCall调用[%d]失败(%s[%d],节点编号[%d],子系统编号[%d])%s",
+                target.function_no, stage, system_error_no, target.node_no, target.subsystem_no,
+                after);
   PackSubServiceError(reply, texts.path, code, texts.error_info);
   WriteBusinessLog(context, texts.path, code, texts.error_info, system_error_no,
                    texts.system_error_info);
@@ -85,7 +105,7 @@ int32_t SynCallSubService(CallContext* context, RecordReader* request, Message**
   }
   const int32_t timeout_floor = incoming->Item(message_tag::kTimeoutFloor)->GetInteger(0);
   if (function_no != 0) message->Item(message_tag::kFunction)->SetInteger(function_no, 0);
-  SetOrPassOn(incoming, message, message_tag::kTag6, tag6_value);
+  SetOrPassOn(incoming, message, message_tag::kCallerValue, tag6_value);
   SetOrPassOn(incoming, message, message_tag::kNode, node_no);
   SetOrPassOn(incoming, message, message_tag::kSubsystem, subsystem_no);
   if (incoming->HasItem(message_tag::kPassedOn) > 0) {
@@ -104,74 +124,52 @@ int32_t SynCallSubService(CallContext* context, RecordReader* request, Message**
 int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter* reply,
                        int32_t timeout_ms, int32_t function_no, int32_t tag6_value,
                        int32_t node_no, int32_t subsystem_no) {
+  const CallTarget target{function_no, node_no, subsystem_no};
   CallTexts texts;
   CopyBounded(texts.path, SafeText(request->GetString("error_pathinfo")), kTextLimit);
   FormatBounded(texts.path, kTextLimit, "%s -> SubServiceCall(%d)", texts.path, function_no);
 
   PackService* pack = context->PackService();
-  if (timeout_ms <= 0) timeout_ms = kDefaultTimeoutMs;
+  // A time-out of 0 or less is made the default where the call is made.
   Message* answered = nullptr;
   const int32_t sent = SynCallSubService(context, request, &answered, timeout_ms, function_no,
                                          tag6_value, node_no, subsystem_no);
   if (sent == -2) {
-    FormatBounded(texts.error_info, kTextLimit,
-                  "业务受理中，请稍后检查是否成功[功能号[%d] 节点编号[%d] 子系统编号[%d]]",
-                  function_no, node_no, subsystem_no);
-    FormatBounded(texts.system_error_info, kTextLimit,
-                  "SubServiceCall调用[%d]失败(超时[%d],节点编号[%d],子系统编号[%d])",
-                  function_no, -2, node_no, subsystem_no);
-    return Fail(context, reply, texts, kTimedOut, -2);
+    FormatFailure(texts, "业务受理中，请稍后检查是否成功", target);
+    return Fail(context, reply, texts, target, kTimedOut, "超时", -2);
   }
   if (sent != 0 || answered == nullptr) {
-    FormatBounded(texts.error_info, kTextLimit,
-                  "子服务调用失败[功能号[%d] 节点编号[%d] 子系统编号[%d]]", function_no, node_no,
-                  subsystem_no);
-    FormatBounded(texts.system_error_info, kTextLimit,
-                  "SubServiceCall调用[%d]失败(发送[%d],节点编号[%d],子系统编号[%d])",
-                  function_no, sent, node_no, subsystem_no);
-    return Fail(context, reply, texts, kNotCalled, sent);
+    FormatFailure(texts, "子服务调用失败", target);
+    return Fail(context, reply, texts, target, kNotCalled, "发送", sent);
   }
   const AnswerHandle answer(answered);
 
   const int32_t return_code = answer->Item(message_tag::kReturnCode)->GetInteger(0);
-  if (return_code == 1 || return_code == -1) {
-    if (return_code == 1) {
-      const char* route = TextOrEmpty(answer->Item(message_tag::kErrorText)->GetString(0));
-      const char* sender = TextOrEmpty(answer->Item(message_tag::kSender)->GetString(0));
-      const char* plugin_id = TextOrEmpty(answer->Item(message_tag::kSender)->GetString(3));
-      FormatBounded(texts.error_info, kTextLimit,
-                    "路由不能转发[%s],发送者信息 = [%s] 插件ID = [%s] 节点编号 = [%d] "
-                    "子系统编号 = [%d]",
-                    route, sender, plugin_id, node_no, subsystem_no);
-    } else {
-      CopyBounded(texts.error_info, answer->Item(message_tag::kErrorText)->GetString(0), kTextLimit);
-    }
-    FormatBounded(texts.system_error_info, kTextLimit,
-                  "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])",
-                  function_no, return_code, node_no, subsystem_no);
-    return Fail(context, reply, texts, kRefused, return_code);
+  if (return_code == 1) {
+    const char* route = TextOrEmpty(answer->Item(message_tag::kErrorText)->GetString(0));
+    const char* sender = TextOrEmpty(answer->Item(message_tag::kSender)->GetString(0));
+    const char* plugin_id = TextOrEmpty(answer->Item(message_tag::kSender)->GetString(3));
+    FormatBounded(texts.error_info, kTextLimit,
+                  "路由不能转发[%s],发送者信息 = [%s] 插件ID = [%s] 节点编号 = [%d] "
+                  "子系统编号 = [%d]",
+                  route, sender, plugin_id, node_no, subsystem_no);
+    return Fail(context, reply, texts, target, kRefused, "retcode", return_code);
+  }
+  if (return_code == -1) {
+    CopyBounded(texts.error_info, answer->Item(message_tag::kErrorText)->GetString(0), kTextLimit);
+    return Fail(context, reply, texts, target, kRefused, "retcode", return_code);
   }
 
   int length = 0;
   const void* body = answer->Item(message_tag::kBody)->GetRaw(&length, 0);
   if (body == nullptr || length <= 0) {
-    FormatBounded(texts.error_info, kTextLimit,
-                  "业务包为空[功能号[%d] 节点编号[%d] 子系统编号[%d]]", function_no, node_no,
-                  subsystem_no);
-    FormatBounded(texts.system_error_info, kTextLimit,
-                  "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])",
-                  function_no, -1, node_no, subsystem_no);
-    return Fail(context, reply, texts, kNoBody, -1);
+    FormatFailure(texts, "业务包为空", target);
+    return Fail(context, reply, texts, target, kNoBody, "retcode", -1);
   }
   const ReaderHandle reader(pack->OpenReader(body, length));
   if (!reader) {
-    FormatBounded(texts.error_info, kTextLimit,
-                  "解包错误[功能号[%d] 节点编号[%d] 子系统编号[%d]]", function_no, node_no,
-                  subsystem_no);
-    FormatBounded(texts.system_error_info, kTextLimit,
-                  "SubServiceCall调用[%d]失败(retcode[%d],节点编号[%d],子系统编号[%d])解包错误",
-                  function_no, -1, node_no, subsystem_no);
-    return Fail(context, reply, texts, kNoBody, -1);
+    FormatFailure(texts, "解包错误", target);
+    return Fail(context, reply, texts, target, kNoBody, "retcode", -1, "解包错误");
   }
   PackResultSet(reader.get(), reply);
   return return_code;

@@ -21,7 +21,8 @@ int32_t SubServiceCall(CallContext* context, RecordReader* request, RecordWriter
 
 // Builds the message to send from the incoming one and request's packet and
 // calls SyncCall with it, never taking it back; -1 when no message can be
-// created, else SyncCall's result, the answer then in *answer.
+// created, else SyncCall's result, the answer then in *answer. A time-out of 0
+// or less waits 5000 ms.
 int32_t SynCallSubService(CallContext* context, RecordReader* request, Message** answer,
                           int32_t timeout_ms, int32_t function_no, int32_t tag6_value,
                           int32_t node_no, int32_t subsystem_no);
