@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -10,12 +8,14 @@
 
 #include "forward/business_log_writer.h"
 #include "testing/fake_host.h"
+#include "testing/gate.h"
 #include "testing/stdout_capture.h"
 
 namespace dovin {
 namespace {
 
 using testing::FakeCallContext;
+using testing::Gate;
 using testing::RecordingBusinessLog;
 using testing::StdoutCapture;
 
@@ -37,27 +37,11 @@ class LockedBusinessLog : public RecordingBusinessLog {
   std::mutex mutex_;
 };
 
-// Holds every lookup until all threads are inside one, so that they race.
-class Gate {
- public:
-  explicit Gate(int count) : left_(count) {}
-  void ArriveAndWait() {
-    std::unique_lock<std::mutex> hold(mutex_);
-    if (--left_ == 0) opened_.notify_all();
-    // Bounded: a cache behind a lock lets only one lookup in at a time.
-    opened_.wait_for(hold, std::chrono::seconds(2), [this] { return left_ <= 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  int left_;
-};
-
 class RacingContext : public FakeCallContext {
  public:
   explicit RacingContext(Gate* gate) : gate_(gate) {}
   int QueryService(const char* name, void** service) override {
+    // Bounded: a cache behind a lock lets only one lookup in at a time.
     gate_->ArriveAndWait();
     return FakeCallContext::QueryService(name, service);
   }

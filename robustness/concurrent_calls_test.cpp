@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "robustness/lab_host.h"
 #include "testing/expected_replies.h"
+#include "testing/gate.h"
 #include "testing/gbk.h"
 #include "testing/stdout_capture.h"
 
@@ -214,22 +213,6 @@ struct Tally {
   }
 };
 
-// Lets every thread in at once, so that their first calls race.
-class Gate {
- public:
-  explicit Gate(int count) : left_(count) {}
-  void ArriveAndWait() {
-    std::unique_lock<std::mutex> hold(mutex_);
-    if (--left_ == 0) opened_.notify_all();
-    opened_.wait(hold, [this] { return left_ <= 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  int left_;
-};
-
 // Alone in its binary: the plug-in's business-log cache must still be empty.
 TEST(ConcurrentCallsTest, SixteenThreadsGetTheRepliesTheyGetAloneAndGiveEverythingBack) {
   const LabHost host(kThreads + 1);
@@ -251,7 +234,8 @@ TEST(ConcurrentCallsTest, SixteenThreadsGetTheRepliesTheyGetAloneAndGiveEverythi
   }
   ASSERT_EQ(std::vector<std::string>(), alone.problems);
 
-  Gate gate(kThreads);
+  // Nothing holds a thread before the gate: all of them arrive.
+  testing::Gate gate(kThreads, std::chrono::seconds(60));
   std::vector<Tally> tallies(kThreads);
   std::vector<std::thread> threads;
   auto out = std::make_unique<testing::StdoutCapture>();
@@ -263,7 +247,7 @@ TEST(ConcurrentCallsTest, SixteenThreadsGetTheRepliesTheyGetAloneAndGiveEverythi
         tally.Check(step, host.Call(step.function_id, step.parameters, step.sub_service),
                     expected);
       };
-      gate.ArriveAndWait();
+      EXPECT_TRUE(gate.ArriveAndWait());
       run(kRefusedForward, nullptr);
       const CallOutcome contested = host.Call(1017, kContested);
       tally.contested_kills_won += contested.result == 0;
