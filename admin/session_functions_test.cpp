@@ -10,6 +10,7 @@
 #include "queries/default_data_source.h"
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
+#include "testing/function_case.h"
 #include "testing/gbk.h"
 #include "testing/pending_error.h"
 #include "testing/table_reader.h"
@@ -20,7 +21,7 @@ namespace {
 
 using testing::Gbk;
 using testing::Param;
-using Calls = std::vector<std::string>;
+using testing::Calls;
 
 const char kKill17[] = "alter system kill session '12,345' immediate";
 const char kLookup42[] = "select SID, SERIAL#, USERNAME from  v$session where SID = 42";
@@ -38,8 +39,7 @@ testing::Table SerialLookup(const char* serial) {
   return table;
 }
 
-struct KillCase {
-  const char* name;
+struct KillCase : testing::NamedCase {
   ::AgentFunction function;
   std::vector<Param> request;
   std::function<void(testing::FakeCallContext&)> setup;
@@ -49,23 +49,19 @@ struct KillCase {
   int32_t result;
 };
 
-void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
-
 class KillTest : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KillTest, RepliesAndGivesEverythingBack) {
   const KillCase& c = GetParam();
   SetDefaultDataSource(testing::kTestDefaultDataSource);
-  testing::FakeCallContext context;
+  testing::FunctionCall call;
+  testing::FakeCallContext& context = call.context;
   context.data_sources = {"ora1", testing::kTestDefaultDataSource};
   if (c.setup) c.setup(context);
-  testing::TableReader request(testing::RequestTable(c.request));
-  testing::MemoryWriter reply;
 
-  testing::SetPendingSystemError(0);
-  EXPECT_EQ(c.function(&context, &request, &reply), c.result);
+  EXPECT_EQ(call.Run(c.function, c.request), c.result);
 
-  EXPECT_EQ(reply.calls(), c.reply);
+  EXPECT_EQ(call.reply.calls(), c.reply);
   std::vector<std::string> statements;
   for (const std::string& s : c.statements) statements.push_back(s);
   EXPECT_EQ(context.database.log(), statements);
@@ -114,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                    c.database.OnQuery(kLookup42, SerialLookup("7"));
                    c.database.OnExecute(kKill42, 0);
                  },
-                 {std::string("query: ") + kLookup42, std::string("execute: ") + kKill42},
+                 {testing::Sent(kLookup42), std::string("execute: ") + kKill42},
                  {"ora1"}, SuccessReply(), 0},
         KillCase{"LockedWithoutConnectionFails", mf_KillLockedObject,
                  {{"session_id", 42}},
@@ -123,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"LockedFailingLookupFails", mf_KillLockedObject,
                  {{"session_id", 42}, {"data_source", "ora1"}},
                  [](auto& c) { c.database.SetErrorText(std::nullopt); },
-                 {std::string("query: ") + kLookup42}, {"ora1"},
+                 {testing::Sent(kLookup42)}, {"ora1"},
                  testing::StatementFailedReply(""), -1},
         KillCase{"LockedVanishedSessionKillsWithHostValue", mf_KillLockedObject,
                  {{"session_id", 42}, {"data_source", "ora1"}},
@@ -132,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                    c.database.OnExecute("alter system kill session '42,0'", 30);
                    c.database.SetErrorText("ORA-00030: User session ID does not exist.");
                  },
-                 {std::string("query: ") + kLookup42,
+                 {testing::Sent(kLookup42),
                   "execute: alter system kill session '42,0'"},
                  {"ora1"},
                  testing::StatementFailedReply("ORA-00030: User session ID does not exist."),
                  30}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(KillLockedObject, DestroysLookupBeforeReleasingConnection) {
   SetDefaultDataSource(testing::kTestDefaultDataSource);

@@ -13,6 +13,7 @@
 #include "queries/default_data_source.h"
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
+#include "testing/function_case.h"
 #include "testing/gbk.h"
 #include "testing/pending_error.h"
 #include "testing/table_reader.h"
@@ -23,7 +24,9 @@ namespace {
 
 using testing::Gbk;
 using testing::Param;
-using Calls = std::vector<std::string>;
+using testing::Calls;
+using testing::Joined;
+using testing::Sent;
 using Edges = std::vector<std::pair<int, int>>;
 
 const std::string kWaitersSql =
@@ -86,16 +89,10 @@ Calls VanishedRow(int id, int sid) {
   return row;
 }
 
-Calls Joined(std::vector<Calls> parts) {
-  Calls all;
-  for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 std::vector<std::string> Queries(const std::vector<int>& detail_sids, bool waiters = true) {
   std::vector<std::string> log;
-  if (waiters) log.push_back("query: " + kWaitersSql);
-  for (int sid : detail_sids) log.push_back("query: " + testing::SessionDetailQuery(sid));
+  if (waiters) log.push_back(Sent(kWaitersSql));
+  for (int sid : detail_sids) log.push_back(Sent(testing::SessionDetailQuery(sid)));
   return log;
 }
 
@@ -111,8 +108,7 @@ void Script(testing::FakeCallContext& context, const Edges& edges) {
 const Edges kPair = {{3, 7}, {7, 3}};
 const Edges kFiveRows = {{1, 2}, {1, 3}, {2, 3}, {3, 1}};
 
-struct DeadlockCase {
-  const char* name;
+struct DeadlockCase : testing::NamedCase {
   std::vector<Param> request;
   std::function<void(testing::FakeCallContext&, testing::MemoryWriter&)> setup;
   std::vector<std::string> queries;
@@ -120,8 +116,6 @@ struct DeadlockCase {
   Calls reply;
   int32_t result;
 };
-
-void PrintTo(const DeadlockCase& c, std::ostream* out) { *out << c.name; }
 
 // Success when every result set was destroyed before its connection went back.
 ::testing::AssertionResult ResultSetsGoBeforeTheirConnection(
@@ -158,15 +152,14 @@ class DeadlockReportTest : public ::testing::TestWithParam<DeadlockCase> {};
 TEST_P(DeadlockReportTest, RepliesAndGivesEverythingBack) {
   const DeadlockCase& c = GetParam();
   SetDefaultDataSource(testing::kTestDefaultDataSource);
-  testing::FakeCallContext context;
+  testing::FunctionCall call;
+  testing::FakeCallContext& context = call.context;
+  const testing::MemoryWriter& reply = call.reply;
   context.data_sources = {"ora1", kDefault};
   context.database.SetErrorText(kOraError);
-  testing::TableReader request(testing::RequestTable(c.request));
-  testing::MemoryWriter reply;
-  if (c.setup) c.setup(context, reply);
+  if (c.setup) c.setup(context, call.reply);
 
-  testing::SetPendingSystemError(0);
-  EXPECT_EQ(mf_GetDLSession(&context, &request, &reply), c.result);
+  EXPECT_EQ(call.Run(mf_GetDLSession, c.request), c.result);
 
   EXPECT_EQ(reply.calls(), c.reply);
   EXPECT_EQ(context.database.log(), c.queries);
@@ -267,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeadlockCase{"EmptyDataSourceUsesDefault", {{"data_source", ""}},
                      [](auto& c, auto&) { Script(c, kPair); }, Queries({3, 7}),
                      {kDefault, kDefault}, Joined({testing::DeadlockReportFields(), Row(1, 3), Row(1, 7)}), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace dovin

@@ -12,6 +12,7 @@
 #include "queries/monitor_queries.h"
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
+#include "testing/function_case.h"
 #include "testing/pending_error.h"
 #include "testing/table_reader.h"
 #include "testing/test_data_source.h"
@@ -20,7 +21,7 @@ namespace dovin {
 namespace {
 
 using testing::Param;
-using Calls = std::vector<std::string>;
+using testing::Calls;
 
 const std::string kDefault = testing::kTestDefaultDataSource;
 
@@ -36,7 +37,7 @@ const Calls kSessionCalls = {"AddField(SID,I,22,0)", "AddField(STATUS,S,8,0)",
                              "AddString(40)",        "AddString(INACTIVE)"};
 
 std::string Sent(CatalogEntry entry, int variant) {
-  return std::string("query: ") + MonitorQueryText(entry, variant);
+  return testing::Sent(MonitorQueryText(entry, variant));
 }
 
 class CatalogQueryTest : public ::testing::Test {
@@ -111,8 +112,7 @@ TEST_F(CatalogQueryTest, VersionChoosesTheVariant) {
   EXPECT_TRUE(context.ledger.Balanced());
 }
 
-struct FailureCase {
-  const char* name;
+struct FailureCase : testing::NamedCase {
   std::vector<Param> request;
   std::function<void(testing::FakeCallContext&)> setup;
   Calls data_sources_asked;
@@ -121,23 +121,23 @@ struct FailureCase {
   Calls reply;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
-
 class CatalogQueryFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(CatalogQueryFailureTest, PacksTheErrorReplyAndGivesEverythingBack) {
   const FailureCase& c = GetParam();
   SetDefaultDataSource(testing::kTestDefaultDataSource);
-  testing::FakeCallContext context;
+  testing::FunctionCall call;
+  testing::FakeCallContext& context = call.context;
   context.data_sources = {"ora1", kDefault};
   if (c.setup) c.setup(context);
-  testing::TableReader request(testing::RequestTable(c.request));
-  testing::MemoryWriter reply;
 
-  testing::SetPendingSystemError(0);
-  EXPECT_EQ(RunCatalogQuery(&context, &request, &reply, CatalogEntry::kBufferHit), -1);
+  const AgentFunction buffer_hit = [](CallContext* context, RecordReader* request,
+                                      RecordWriter* reply) {
+    return RunCatalogQuery(context, request, reply, CatalogEntry::kBufferHit);
+  };
+  EXPECT_EQ(call.Run(buffer_hit, c.request), -1);
 
-  EXPECT_EQ(reply.calls(), c.reply);
+  EXPECT_EQ(call.reply.calls(), c.reply);
   EXPECT_EQ(context.requested_data_sources, c.data_sources_asked);
   EXPECT_EQ(context.database.log(), c.statements);
   EXPECT_EQ(context.ledger.events(), c.events);
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {Sent(CatalogEntry::kBufferHit, 1)},
                     kConnectedAndFailed,
                     testing::StatementFailedReply("")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(CatalogQueryTest, FillsAnyWriterItIsGiven) {
   testing::Table waiters;

@@ -13,6 +13,7 @@
 #include "queries/monitor_queries.h"
 #include "testing/expected_replies.h"
 #include "testing/fake_host.h"
+#include "testing/function_case.h"
 #include "testing/gbk.h"
 #include "testing/pending_error.h"
 #include "testing/table_reader.h"
@@ -23,12 +24,13 @@ namespace {
 
 using testing::Gbk;
 using testing::Param;
-using Calls = std::vector<std::string>;
+using testing::Calls;
+using testing::Joined;
 
 const std::string kDefault = testing::kTestDefaultDataSource;
 
 std::string Sent(CatalogEntry entry, int variant) {
-  return std::string("query: ") + MonitorQueryText(entry, variant);
+  return testing::Sent(MonitorQueryText(entry, variant));
 }
 
 testing::Table OneColumn(const std::string& name, std::vector<std::string> values) {
@@ -150,30 +152,26 @@ TEST_F(QueryFunctionTest, TopSqlFillsThreeNamedDataSetsOneConnectionAtATime) {
   EXPECT_TRUE(context.ledger.Balanced());
 }
 
-struct TopSqlFailure {
-  const char* name;
+struct TopSqlFailure : testing::NamedCase {
   std::function<void(testing::FakeCallContext&)> setup;
   Calls statements;
   Calls reply;
 };
-
-void PrintTo(const TopSqlFailure& c, std::ostream* out) { *out << c.name; }
 
 class TopSqlFailureTest : public ::testing::TestWithParam<TopSqlFailure> {};
 
 TEST_P(TopSqlFailureTest, StopsAtTheFirstFailure) {
   const TopSqlFailure& c = GetParam();
   SetDefaultDataSource(testing::kTestDefaultDataSource);
-  testing::FakeCallContext context;
+  testing::FunctionCall call;
+  testing::FakeCallContext& context = call.context;
+  const testing::MemoryWriter& reply = call.reply;
   context.data_sources = {"ora1"};
   ScriptTopSql(context);
   context.database.SetErrorText("ORA-00942: table or view does not exist");
   c.setup(context);
-  testing::TableReader request(testing::RequestTable({{"data_source", "ora1"}}));
-  testing::MemoryWriter reply;
 
-  testing::SetPendingSystemError(0);
-  EXPECT_EQ(mf_GetTopSqlInfo(&context, &request, &reply), -1);
+  EXPECT_EQ(call.Run(mf_GetTopSqlInfo, {{"data_source", "ora1"}}), -1);
 
   EXPECT_EQ(reply.calls(), c.reply);
   EXPECT_EQ(context.database.log(), c.statements);
@@ -181,11 +179,6 @@ TEST_P(TopSqlFailureTest, StopsAtTheFirstFailure) {
   ASSERT_EQ(reply.tables().size(), 1u);
   EXPECT_EQ(reply.tables()[0].columns.size(), 3u);
   EXPECT_TRUE(context.ledger.Balanced());
-}
-
-Calls Joined(Calls head, const Calls& tail) {
-  head.insert(head.end(), tail.begin(), tail.end());
-  return head;
 }
 
 const std::string kTableMissing = "ORA-00942: table or view does not exist";
@@ -196,28 +189,28 @@ INSTANTIATE_TEST_SUITE_P(
         TopSqlFailure{"NoConnection",
                       [](auto& c) { c.data_sources.clear(); },
                       {},
-                      Joined({"SetDatasetName(SHARABLE_MEMORY)"},
-                             testing::ConnectionUnavailableReply("ora1"))},
+                      Joined({{"SetDatasetName(SHARABLE_MEMORY)"},
+                             testing::ConnectionUnavailableReply("ora1")})},
         TopSqlFailure{"FirstQuery",
                       [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopSharableMemory, 0)); },
                       {Sent(CatalogEntry::kTopSharableMemory, 0)},
-                      Joined({"SetDatasetName(SHARABLE_MEMORY)"},
-                             testing::StatementFailedReply(kTableMissing))},
+                      Joined({{"SetDatasetName(SHARABLE_MEMORY)"},
+                             testing::StatementFailedReply(kTableMissing)})},
         TopSqlFailure{"SecondQuery",
                       [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopDiskReads, 0)); },
                       {Sent(CatalogEntry::kTopSharableMemory, 0), Sent(CatalogEntry::kTopDiskReads, 0)},
-                      Joined({"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
+                      Joined({{"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
                               "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)"},
-                             testing::StatementFailedReply(kTableMissing))},
+                             testing::StatementFailedReply(kTableMissing)})},
         TopSqlFailure{"ThirdQuery",
                       [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopBufferGets, 0)); },
                       {Sent(CatalogEntry::kTopSharableMemory, 0), Sent(CatalogEntry::kTopDiskReads, 0), Sent(CatalogEntry::kTopBufferGets, 0)},
-                      Joined({"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
+                      Joined({{"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
                               "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)",
                               "AddField(DISK_READS,S,64,0)", "AddString(5000)", "AddString(1200)",
                               "NewDataset(LOGIC_READ,0)"},
-                             testing::StatementFailedReply(kTableMissing))}),
-    [](const auto& info) { return std::string(info.param.name); });
+                             testing::StatementFailedReply(kTableMissing)})}),
+    testing::CaseName());
 
 TEST_F(QueryFunctionTest, InfoCustRunsTheClientsSqlAsReceived) {
   const std::string sql = "select name from  v$datafile where rownum < 3;  ";
@@ -229,7 +222,7 @@ TEST_F(QueryFunctionTest, InfoCustRunsTheClientsSqlAsReceived) {
     EXPECT_EQ(reply.calls(), (Calls{"AddField(NAME,S,64,0)", "AddString(/u01/system01.dbf)",
                                     "AddString(/u01/users01.dbf)"}));
   }
-  EXPECT_EQ(context.database.log(), (Calls{"query: " + sql, "query: " + sql}));
+  EXPECT_EQ(context.database.log(), (Calls{testing::Sent(sql), testing::Sent(sql)}));
   EXPECT_EQ(context.requested_data_sources, (Calls{kDefault, kDefault}));
   const Calls events = {"obtain connection#0",  "obtain result set#1", "Destroy result set#1",
                         "Release connection#0", "obtain connection#2", "obtain result set#3",
@@ -238,31 +231,26 @@ TEST_F(QueryFunctionTest, InfoCustRunsTheClientsSqlAsReceived) {
   EXPECT_TRUE(context.ledger.Balanced());
 }
 
-struct InfoCustFailure {
-  const char* name;
+struct InfoCustFailure : testing::NamedCase {
   std::vector<Param> request;
   std::function<void(testing::FakeCallContext&)> setup;
   Calls statements;
   Calls reply;
 };
 
-void PrintTo(const InfoCustFailure& c, std::ostream* out) { *out << c.name; }
-
 class InfoCustFailureTest : public ::testing::TestWithParam<InfoCustFailure> {};
 
 TEST_P(InfoCustFailureTest, PacksTheErrorReplyAndGivesEverythingBack) {
   const InfoCustFailure& c = GetParam();
   SetDefaultDataSource(testing::kTestDefaultDataSource);
-  testing::FakeCallContext context;
+  testing::FunctionCall call;
+  testing::FakeCallContext& context = call.context;
   context.data_sources = {"ora1", kDefault};
   if (c.setup) c.setup(context);
-  testing::TableReader request(testing::RequestTable(c.request));
-  testing::MemoryWriter reply;
 
-  testing::SetPendingSystemError(0);
-  EXPECT_EQ(mf_GetInfoCust(&context, &request, &reply), -1);
+  EXPECT_EQ(call.Run(mf_GetInfoCust, c.request), -1);
 
-  EXPECT_EQ(reply.calls(), c.reply);
+  EXPECT_EQ(call.reply.calls(), c.reply);
   EXPECT_EQ(context.database.log(), c.statements);
   EXPECT_TRUE(context.ledger.Balanced());
 }
@@ -307,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto& c) { c.database.SetErrorText("a" + Repeat(kZhong, 200)); },
             {"query: select x"},
             testing::GeneralErrorReply(Gbk(u8"执行SQL语句失败[a") + Repeat(kZhong, 119))}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace dovin
