@@ -19,9 +19,9 @@
 namespace dovin {
 namespace {
 
+using testing::Calls;
 using testing::Gbk;
 using testing::Param;
-using testing::Calls;
 
 const char kKill17[] = "alter system kill session '12,345' immediate";
 const char kLookup42[] = "select SID, SERIAL#, USERNAME from  v$session where SID = 42";

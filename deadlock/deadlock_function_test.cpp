@@ -22,10 +22,10 @@
 namespace dovin {
 namespace {
 
-using testing::Gbk;
-using testing::Param;
 using testing::Calls;
+using testing::Gbk;
 using testing::Joined;
+using testing::Param;
 using testing::Sent;
 using Edges = std::vector<std::pair<int, int>>;
 

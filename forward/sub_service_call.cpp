@@ -48,9 +48,8 @@ void FormatFailure(CallTexts& texts, const char* what, const CallTarget& target)
 
 // Every failure of a call: the system text shows the stage that failed with
 // system_error_no, then the error reply is packed and both texts are logged.
-int32_t Fail(CallContext* context, RecordWriter* reply, CallTexts& texts,
-             const CallTarget& target, int32_t code, const char* stage,
-             int32_t system_error_no, const char* after = "") {
+int32_t Fail(CallContext* context, RecordWriter* reply, CallTexts& texts, const CallTarget& target,
+             int32_t code, const char* stage, int32_t system_error_no, const char* after = "") {
   FormatBounded(texts.system_error_info, kTextLimit,
                 "SubServiceCall调用[%d]失败(%s[%d],节点编号[%d],子系统编号[%d])%s",
                 target.function_no, stage, system_error_no, target.node_no, target.subsystem_no,

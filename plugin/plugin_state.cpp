@@ -9,8 +9,8 @@
 #include "forward/sub_service_call.h"
 #include "host/plugin_environment.h"
 #include "plugin/action_list.h"
-#include "queries/default_data_source.h"
 #include "plugin/guarded_call.h"
+#include "queries/default_data_source.h"
 #include "queries/query_functions.h"
 
 namespace dovin {

@@ -7,8 +7,8 @@
 
 #include "host/plugin_environment.h"
 #include "plugin/action_list.h"
-#include "queries/default_data_source.h"
 #include "plugin/plugin_state.h"
+#include "queries/default_data_source.h"
 #include "testing/memory_writer.h"
 
 namespace dovin {

@@ -20,8 +20,8 @@
 namespace dovin {
 namespace {
 
-using testing::Param;
 using testing::Calls;
+using testing::Param;
 
 const std::string kDefault = testing::kTestDefaultDataSource;
 

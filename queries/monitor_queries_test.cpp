@@ -36,7 +36,8 @@ TEST(MonitorQueryText, TablespaceTextsHaveTheirExactShape) {
 TEST(MonitorQueryText, OnlyFourEntriesDifferBetweenVariants) {
   const std::set<int> differing = {1, 2, 12, 13};
   for (int entry = 0; entry < kMonitorQueryCount; ++entry) {
-    const bool same = std::strcmp(MonitorQueryText(static_cast<CatalogEntry>(entry), 0), MonitorQueryText(static_cast<CatalogEntry>(entry), 1)) == 0;
+    const bool same = std::strcmp(MonitorQueryText(static_cast<CatalogEntry>(entry), 0),
+                                  MonitorQueryText(static_cast<CatalogEntry>(entry), 1)) == 0;
     EXPECT_EQ(same, differing.count(entry) == 0) << "entry " << entry;
   }
 }
@@ -67,7 +68,8 @@ TEST(MonitorQueryText, EachEntryReadsItsOwnViews) {
       {CatalogEntry::kCpuRatio, 1, "from v$sysstat a, v$sysstat b, v$sysstat c"},
       {CatalogEntry::kInstance, 0, "BLOCKED from v$instance"},
       {CatalogEntry::kWaiters, 0, "from dba_waiters where waiting_session != holding_session"},
-      {CatalogEntry::kTopSharableMemory, 0, "WHERE sharable_mem > 1048576 ORDER BY sharable_mem DESC"},
+      {CatalogEntry::kTopSharableMemory, 0,
+       "WHERE sharable_mem > 1048576 ORDER BY sharable_mem DESC"},
       {CatalogEntry::kTopDiskReads, 0, "WHERE disk_reads > 1000 ORDER BY disk_reads DESC"},
       {CatalogEntry::kTopBufferGets, 0, "WHERE buffer_gets > 10000 ORDER BY buffer_gets DESC"},
   };

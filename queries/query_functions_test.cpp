@@ -22,10 +22,10 @@
 namespace dovin {
 namespace {
 
-using testing::Gbk;
-using testing::Param;
 using testing::Calls;
+using testing::Gbk;
 using testing::Joined;
+using testing::Param;
 
 const std::string kDefault = testing::kTestDefaultDataSource;
 
@@ -96,7 +96,8 @@ TEST_F(QueryFunctionTest, EachCatalogueFunctionRunsItsEntryInTheRequestedVariant
       EXPECT_EQ(Call(f.function, {{"data_source", "ora1"}, {"version", version}}, &reply), 0);
 
       EXPECT_EQ(reply.calls(),
-                (Calls{"AddField(ENTRY,S,64,0)", "AddString(" + std::to_string(static_cast<int>(f.entry)) + ")"}));
+                (Calls{"AddField(ENTRY,S,64,0)",
+                       "AddString(" + std::to_string(static_cast<int>(f.entry)) + ")"}));
       ASSERT_EQ(context.database.log().size(), sent_before + 1);
       EXPECT_EQ(context.database.log().back(), Sent(f.entry, variant));
       context.database.FailQuery(MonitorQueryText(f.entry, variant));
@@ -116,9 +117,12 @@ TEST_F(QueryFunctionTest, EachCatalogueFunctionReportsAMissingConnection) {
 }
 
 void ScriptTopSql(testing::FakeCallContext& context) {
-  context.database.OnQuery(MonitorQueryText(CatalogEntry::kTopSharableMemory, 0), OneColumn("SHARABLE_MEM", {"2097152"}));
-  context.database.OnQuery(MonitorQueryText(CatalogEntry::kTopDiskReads, 0), OneColumn("DISK_READS", {"5000", "1200"}));
-  context.database.OnQuery(MonitorQueryText(CatalogEntry::kTopBufferGets, 0), OneColumn("BUFFER_GETS", {}));
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kTopSharableMemory, 0),
+                           OneColumn("SHARABLE_MEM", {"2097152"}));
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kTopDiskReads, 0),
+                           OneColumn("DISK_READS", {"5000", "1200"}));
+  context.database.OnQuery(MonitorQueryText(CatalogEntry::kTopBufferGets, 0),
+                           OneColumn("BUFFER_GETS", {}));
 }
 
 TEST_F(QueryFunctionTest, TopSqlFillsThreeNamedDataSetsOneConnectionAtATime) {
@@ -190,26 +194,32 @@ INSTANTIATE_TEST_SUITE_P(
                       [](auto& c) { c.data_sources.clear(); },
                       {},
                       Joined({{"SetDatasetName(SHARABLE_MEMORY)"},
-                             testing::ConnectionUnavailableReply("ora1")})},
+                              testing::ConnectionUnavailableReply("ora1")})},
         TopSqlFailure{"FirstQuery",
-                      [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopSharableMemory, 0)); },
+                      [](auto& c) {
+                        c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopSharableMemory, 0));
+                      },
                       {Sent(CatalogEntry::kTopSharableMemory, 0)},
                       Joined({{"SetDatasetName(SHARABLE_MEMORY)"},
-                             testing::StatementFailedReply(kTableMissing)})},
-        TopSqlFailure{"SecondQuery",
-                      [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopDiskReads, 0)); },
-                      {Sent(CatalogEntry::kTopSharableMemory, 0), Sent(CatalogEntry::kTopDiskReads, 0)},
-                      Joined({{"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
-                              "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)"},
-                             testing::StatementFailedReply(kTableMissing)})},
+                              testing::StatementFailedReply(kTableMissing)})},
+        TopSqlFailure{
+            "SecondQuery",
+            [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopDiskReads, 0)); },
+            {Sent(CatalogEntry::kTopSharableMemory, 0), Sent(CatalogEntry::kTopDiskReads, 0)},
+            Joined({{"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
+                     "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)"},
+                    testing::StatementFailedReply(kTableMissing)})},
         TopSqlFailure{"ThirdQuery",
-                      [](auto& c) { c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopBufferGets, 0)); },
-                      {Sent(CatalogEntry::kTopSharableMemory, 0), Sent(CatalogEntry::kTopDiskReads, 0), Sent(CatalogEntry::kTopBufferGets, 0)},
+                      [](auto& c) {
+                        c.database.FailQuery(MonitorQueryText(CatalogEntry::kTopBufferGets, 0));
+                      },
+                      {Sent(CatalogEntry::kTopSharableMemory, 0),
+                       Sent(CatalogEntry::kTopDiskReads, 0), Sent(CatalogEntry::kTopBufferGets, 0)},
                       Joined({{"SetDatasetName(SHARABLE_MEMORY)", "AddField(SHARABLE_MEM,S,64,0)",
-                              "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)",
-                              "AddField(DISK_READS,S,64,0)", "AddString(5000)", "AddString(1200)",
-                              "NewDataset(LOGIC_READ,0)"},
-                             testing::StatementFailedReply(kTableMissing)})}),
+                               "AddString(2097152)", "NewDataset(PHYSICAL_READ,0)",
+                               "AddField(DISK_READS,S,64,0)", "AddString(5000)", "AddString(1200)",
+                               "NewDataset(LOGIC_READ,0)"},
+                              testing::StatementFailedReply(kTableMissing)})}),
     testing::CaseName());
 
 TEST_F(QueryFunctionTest, InfoCustRunsTheClientsSqlAsReceived) {

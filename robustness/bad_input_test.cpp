@@ -134,7 +134,8 @@ Layout LayoutOf(const Table& table) {
 std::set<std::string> CatalogueTexts() {
   std::set<std::string> texts;
   for (int entry = 0; entry < kMonitorQueryCount; ++entry) {
-    for (int variant = 0; variant < 2; ++variant) texts.insert(MonitorQueryText(static_cast<CatalogEntry>(entry), variant));
+    for (int variant = 0; variant < 2; ++variant)
+      texts.insert(MonitorQueryText(static_cast<CatalogEntry>(entry), variant));
   }
   return texts;
 }
