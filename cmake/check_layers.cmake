@@ -13,9 +13,9 @@ set(may_forward host queries)
 set(may_plugin host queries admin deadlock forward)
 set(may_agenthost host)
 set(may_testing host)
-# Tests beside the code also use the doubles; the proofs across the whole
-# library, the fuzzers and the benchmarks may use every part.
-set(tests_also_use testing)
+# Tests beside the library's code also use the doubles; the proofs across
+# the whole library, the fuzzers and the benchmarks may use every part.
+set(tested_with_doubles queries admin deadlock forward plugin)
 set(may_robustness host queries admin deadlock forward plugin testing agenthost)
 set(may_winhost host queries admin deadlock forward plugin testing robustness)
 set(may_fuzz host queries admin deadlock forward plugin testing agenthost)
@@ -45,8 +45,8 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   set(allowed ${may_${folder}} ${folder})
-  if(source MATCHES "_test[.]cpp$")
-    list(APPEND allowed ${tests_also_use})
+  if(source MATCHES "_test[.]cpp$" AND folder IN_LIST tested_with_doubles)
+    list(APPEND allowed testing)
   endif()
 
   file(STRINGS ${ROOT}/${source} lines)

@@ -88,7 +88,7 @@ void CheckReport(const DeadlockScript& script, const Cycles& cycles) {
   testing::FakeCallContext context;
   if (script.database != DeadlockScript::kNoConnection) context.data_sources = {kDataSource};
   context.database.SetErrorText("ORA-00060: deadlock detected while waiting for resource");
-  if (script.database != DeadlockScript::CatalogEntry::kWaitersFails) {
+  if (script.database != DeadlockScript::kWaitersQueryFails) {
     context.database.OnQuery(MonitorQueryText(CatalogEntry::kWaiters, MonitorQueryVariant(10)),
                              WaitersTable(script));
   }
