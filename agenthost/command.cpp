@@ -15,10 +15,12 @@
 
 #include "agenthost/call_report.h"
 #include "agenthost/call_runner.h"
+#include "agenthost/command_words.h"
 #include "agenthost/config_environment.h"
 #include "agenthost/configuration.h"
 #include "agenthost/data_sources.h"
 #include "agenthost/executable_paths.h"
+#include "agenthost/function_list.h"
 #include "agenthost/gbk_text.h"
 #include "agenthost/host_guard.h"
 #include "agenthost/integer_text.h"
@@ -100,48 +102,34 @@ int Fail(int status, const std::string& message) {
 }
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (word.rfind("--", 0) != 0) {
-      options->words.push_back(word);
-      continue;
+  const auto read = [options](const CommandWord& word, std::string* error) {
+    switch (word.kind) {
+      case CommandWord::Kind::kOperand:
+        options->words.push_back(word.text);
+        return true;
+      case CommandWord::Kind::kValued:
+        (word.text == "--config"    ? options->config
+         : word.text == "--library" ? options->library
+         : word.text == "--svg"     ? options->svg
+                                    : options->dot) = word.value;
+        return true;
+      case CommandWord::Kind::kFlag:
+        break;
     }
-    const size_t equals = word.find('=');
-    const std::string name = word.substr(0, equals);
-    std::string* target = name == "--config"    ? &options->config
-                          : name == "--library" ? &options->library
-                          : name == "--svg"     ? &options->svg
-                          : name == "--dot"     ? &options->dot
-                                                : nullptr;
-    if (target != nullptr) {
-      if (equals != std::string::npos) {
-        *target = word.substr(equals + 1);
-      } else if (i + 1 < argc) {
-        *target = argv[++i];
-      } else {
-        *error = name + " needs a value";
-        return false;
-      }
-      if (target->empty()) {
-        *error = name + " needs a value";
-        return false;
-      }
-    } else if (word == "--json") {
-      options->json = true;
-    } else if (word == "--expanded") {
-      options->expanded = true;
-    } else if (word == "--table") {
-      options->table = true;
-    } else if (word == "--force") {
-      options->force = true;
-    } else if (word == "--help") {
-      options->help = true;
-    } else {
-      *error = "unknown option " + word;
+    bool* flag = word.text == "--json"       ? &options->json
+                 : word.text == "--expanded" ? &options->expanded
+                 : word.text == "--table"    ? &options->table
+                 : word.text == "--force"    ? &options->force
+                 : word.text == "--help"     ? &options->help
+                                             : nullptr;
+    if (flag == nullptr) {
+      *error = "unknown option " + word.text;
       return false;
     }
-  }
-  return true;
+    *flag = true;
+    return true;
+  };
+  return ReadCommandWords(argc, argv, {"--config", "--library", "--svg", "--dot"}, read, error);
 }
 
 bool LoadConfiguration(const Options& options, Configuration* config, std::string* error) {
@@ -188,39 +176,12 @@ std::string FormatBusinessLog(const std::vector<BusinessLogRecord>& records) {
   return out;
 }
 
-RecordSet FunctionList(const PluginLibrary& plugin) {
-  Dataset list;
-  list.fields = {{"ordinal", 'I', 255, 4},
-                 {"function_id", 'I', 255, 4},
-                 {"caption", 'S', 255, 4},
-                 {"version", 'I', 255, 4}};
-  for (const AgentFunctionEntry& entry : plugin.functions()) {
-    list.values.push_back(Value::Integer(static_cast<int32_t>(entry.ordinal)));
-    list.values.push_back(Value::Integer(entry.info.function_id));
-    list.values.push_back(entry.info.caption ? Value::Text(entry.info.caption) : Value::NoText());
-    list.values.push_back(Value::Integer(entry.info.version));
-  }
-  RecordSet records;
-  records.datasets.push_back(std::move(list));
-  return records;
-}
-
 int List(const Options& options, const PluginLibrary& plugin) {
   if (options.words.size() != 1) return Fail(kBadInput, "list takes no operands");
   const char* version = plugin.version();
   const std::string shown = version ? GbkToUtf8(version, true) : "(none)";
   if (options.json) {
-    nlohmann::ordered_json functions = nlohmann::ordered_json::array();
-    for (const AgentFunctionEntry& entry : plugin.functions()) {
-      functions.push_back(
-          {{"ordinal", entry.ordinal},
-           {"function_id", entry.info.function_id},
-           {"caption", entry.info.caption ? nlohmann::ordered_json(GbkToUtf8(entry.info.caption))
-                                          : nlohmann::ordered_json()},
-           {"version", entry.info.version}});
-    }
-    nlohmann::ordered_json out = {
-        {"library", plugin.path()}, {"version", shown}, {"functions", std::move(functions)}};
+    const nlohmann::ordered_json out = FunctionListToJson(plugin, "(none)");
     std::cout << Dump(out) << '\n';
     return 0;
   }

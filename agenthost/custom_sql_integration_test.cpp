@@ -137,7 +137,7 @@ TEST_F(CustomSqlIntegrationTest, ANormalSubServiceRunsTheForwardedSql) {
   EXPECT_EQ(message.timeout_ms, 60000);
   EXPECT_EQ(message.tags.at(3), std::vector<Value>{Value::Integer(0)});
   EXPECT_EQ(message.tags.at(5), std::vector<Value>{Value::Integer(508099)});
-  EXPECT_EQ(message.tags.at(6), std::vector<Value>{Value::Integer(kIncomingTag6)});
+  EXPECT_EQ(message.tags.at(6), std::vector<Value>{Value::Integer(kIncomingCallerValue)});
   EXPECT_EQ(message.tags.at(46), std::vector<Value>{Value::Integer(kIncomingNode)});
   EXPECT_EQ(message.tags.at(4), std::vector<Value>{Value::Integer(kIncomingSubsystem)});
   EXPECT_EQ(message.tags.at(52), std::vector<Value>{Value::Text("begin SynCallSubService")});

@@ -10,7 +10,7 @@ std::unique_ptr<HostMessage> BuildIncomingMessage(int function_id, const std::st
   message->At(dovin::message_tag::kCleared).Put(0, Value::Integer(0));
   message->At(dovin::message_tag::kSubsystem).Put(0, Value::Integer(kIncomingSubsystem));
   message->At(dovin::message_tag::kFunction).Put(0, Value::Integer(function_id));
-  message->At(dovin::message_tag::kTag6).Put(0, Value::Integer(kIncomingTag6));
+  message->At(dovin::message_tag::kCallerValue).Put(0, Value::Integer(kIncomingCallerValue));
   message->At(dovin::message_tag::kBody).Put(0, Value::Raw(packet));
   message->At(dovin::message_tag::kTimeoutFloor).Put(0, Value::Integer(kIncomingTimeoutMs));
   message->At(dovin::message_tag::kPassedOn).Put(0, Value::Integer(serial));

@@ -11,7 +11,7 @@ namespace agenthost {
 // The tags with which a request reaches this host's node, as a real host
 // fills them and the plug-in copies them into the messages it sends.
 inline constexpr int kIncomingSubsystem = 2;           // tag 4
-inline constexpr int kIncomingTag6 = 100;              // tag 6
+inline constexpr int kIncomingCallerValue = 100;       // tag 6
 inline constexpr int kIncomingTimeoutMs = 30000;       // tag 15: the caller waits this long
 inline constexpr int kIncomingNode = 1;                // tag 46
 inline constexpr char kIncomingTrace[] = "agenthost";  // tag 52

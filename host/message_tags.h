@@ -10,8 +10,6 @@ inline constexpr int kCleared = 3;  // sent as 0 in a forwarded call
 inline constexpr int kSubsystem = 4;
 inline constexpr int kFunction = 5;
 inline constexpr int kCallerValue = 6;  // given by the forwarding caller, else passed on
-// The former name of kCallerValue, until the agent host's messages use the new one.
-inline constexpr int kTag6 = kCallerValue;
 inline constexpr int kReturnCode = 7;    // of an answer
 inline constexpr int kBody = 8;          // raw: a packed record set
 inline constexpr int kSender = 10;       // of an answer: sender at index 0, plug-in ID at 3

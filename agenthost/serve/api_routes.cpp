@@ -1,5 +1,6 @@
 #include "agenthost/serve/api_routes.h"
 
+#include "agenthost/function_list.h"
 #include "agenthost/gbk_text.h"
 #include "agenthost/json_printer.h"
 #include "agenthost/picture/deadlock_graph.h"
@@ -34,21 +35,11 @@ void SendCall(ServeHost* host, const AgentFunctionEntry& function, const RecordS
 
 void ListFunctions(ServeHost* host, httplib::Response* response) {
   const PluginLibrary& plugin = host->plugin();
-  nlohmann::ordered_json functions = nlohmann::ordered_json::array();
-  for (const AgentFunctionEntry& entry : plugin.functions()) {
-    functions.push_back(
-        {{"ordinal", entry.ordinal},
-         {"function_id", entry.info.function_id},
-         {"caption", entry.info.caption ? nlohmann::ordered_json(GbkToUtf8(entry.info.caption))
-                                        : nlohmann::ordered_json()},
-         {"version", entry.info.version},
-         {"post_only", IsPostOnly(entry.info.function_id)}});
+  nlohmann::ordered_json out = FunctionListToJson(plugin, "");
+  for (nlohmann::ordered_json& function : out["functions"]) {
+    function["post_only"] = IsPostOnly(function["function_id"].get<int32_t>());
   }
-  nlohmann::ordered_json out = {
-      {"library", plugin.path()},
-      {"version", plugin.version() ? GbkToUtf8(plugin.version(), true) : ""},
-      {"functions", std::move(functions)},
-      {"data_sources", nlohmann::ordered_json::array()}};
+  out["data_sources"] = nlohmann::ordered_json::array();
   for (const auto& [name, lab] : host->config().data_sources()) out["data_sources"].push_back(name);
   int status = 200;
   if (const AgentFunctionEntry* list = plugin.Find(kActionList)) {

@@ -1,6 +1,6 @@
 #include "agenthost/serve/serve_options.h"
 
-
+#include "agenthost/command_words.h"
 #include "agenthost/integer_text.h"
 
 namespace agenthost {
@@ -54,52 +54,41 @@ bool IsServeCommand(int argc, char** argv) {
 
 bool ParseServeOptions(int argc, char** argv, ServeOptions* options, std::string* error) {
   bool seen_command = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (word.rfind("--", 0) != 0) {
-      if (word != "serve" || seen_command) {
-        *error = "serve takes no operand '" + word + "'";
+  const auto read = [options, &seen_command](const CommandWord& word, std::string* error) {
+    if (word.kind == CommandWord::Kind::kOperand) {
+      if (word.text != "serve" || seen_command) {
+        *error = "serve takes no operand '" + word.text + "'";
         return false;
       }
       seen_command = true;
-      continue;
+      return true;
     }
-    if (word == "--help") {
+    if (word.kind == CommandWord::Kind::kFlag) {
+      if (word.text != "--help") {
+        *error = "unknown option " + word.text + " for serve";
+        return false;
+      }
       options->help = true;
-      continue;
+      return true;
     }
-    const size_t equals = word.find('=');
-    const std::string name = word.substr(0, equals);
-    if (name != "--config" && name != "--library" && name != "--listen" && name != "--threads") {
-      *error = "unknown option " + word + " for serve";
-      return false;
-    }
-    std::string value;
-    if (equals != std::string::npos) {
-      value = word.substr(equals + 1);
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    }
-    if (value.empty()) {
-      *error = name + " needs a value";
-      return false;
-    }
-    if (name == "--config") {
-      options->config = value;
-    } else if (name == "--library") {
-      options->library = value;
-    } else if (name == "--listen") {
-      if (!ParseListen(value, options, error)) return false;
+    if (word.text == "--config") {
+      options->config = word.value;
+    } else if (word.text == "--library") {
+      options->library = word.value;
+    } else if (word.text == "--listen") {
+      return ParseListen(word.value, options, error);
     } else {
       int32_t threads;
-      if (!ParseInt32(value, &threads) || threads < 1 || threads > 256) {
-        *error = "--threads needs a number from 1 to 256, not '" + value + "'";
+      if (!ParseInt32(word.value, &threads) || threads < 1 || threads > 256) {
+        *error = "--threads needs a number from 1 to 256, not '" + word.value + "'";
         return false;
       }
       options->threads = threads;
     }
-  }
-  return true;
+    return true;
+  };
+  return ReadCommandWords(argc, argv, {"--config", "--library", "--listen", "--threads"}, read,
+                          error);
 }
 
 }  // namespace agenthost
