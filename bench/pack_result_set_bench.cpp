@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "agenthost/copy_records.h"
-#include "agenthost/packed_reader.h"
-#include "agenthost/packed_writer.h"
-#include "agenthost/record_codec.h"
-#include "agenthost/record_set.h"
+#include "agenthost/records/copy_records.h"
+#include "agenthost/records/packed_reader.h"
+#include "agenthost/records/packed_writer.h"
+#include "agenthost/records/record_codec.h"
+#include "agenthost/records/record_set.h"
 #include "queries/pack_result_set.h"
 
 namespace {

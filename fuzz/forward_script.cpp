@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "agenthost/record_codec.h"
+#include "agenthost/records/record_codec.h"
 #include "fuzz/record_recipe.h"
 
 namespace dovin::fuzz {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "agenthost/record_set.h"
+#include "agenthost/records/record_set.h"
 #include "fuzz/fuzz_input.h"
 
 namespace dovin::fuzz {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "agenthost/object_ledger.h"
-#include "agenthost/packed_writer.h"
-#include "agenthost/record_codec.h"
-#include "agenthost/record_pack_service.h"
-#include "agenthost/record_set.h"
+#include "agenthost/boundary/object_ledger.h"
+#include "agenthost/records/packed_writer.h"
+#include "agenthost/records/record_codec.h"
+#include "agenthost/records/record_pack_service.h"
+#include "agenthost/records/record_set.h"
 #include "forward/custom_sql_exec.h"
 #include "fuzz/forward_script.h"
 #include "fuzz/fuzz_check.h"

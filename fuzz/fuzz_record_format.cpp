@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "agenthost/object_ledger.h"
-#include "agenthost/record_codec.h"
-#include "agenthost/record_pack_service.h"
-#include "agenthost/record_set.h"
+#include "agenthost/boundary/object_ledger.h"
+#include "agenthost/records/record_codec.h"
+#include "agenthost/records/record_pack_service.h"
+#include "agenthost/records/record_set.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/record_recipe.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "agenthost/record_codec.h"
-#include "agenthost/record_set.h"
+#include "agenthost/records/record_codec.h"
+#include "agenthost/records/record_set.h"
 #include "fuzz/deadlock_script.h"
 #include "fuzz/forward_script.h"
 #include "fuzz/fuzz_input.h"

@@ -1,7 +1,7 @@
 #ifndef DOVIN_FUZZ_RECORD_RECIPE_H_
 #define DOVIN_FUZZ_RECORD_RECIPE_H_
 
-#include "agenthost/record_set.h"
+#include "agenthost/records/record_set.h"
 #include "fuzz/fuzz_input.h"
 
 namespace dovin::fuzz {

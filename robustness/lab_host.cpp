@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "agenthost/config_environment.h"
+#include "agenthost/calls/config_environment.h"
 
 namespace dovin::robustness {
 

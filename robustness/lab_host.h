@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "agenthost/call_runner.h"
-#include "agenthost/configuration.h"
-#include "agenthost/data_sources.h"
-#include "agenthost/plugin_library.h"
-#include "agenthost/request_builder.h"
-#include "agenthost/sub_service.h"
-#include "agenthost/test_support.h"
+#include "agenthost/calls/call_runner.h"
+#include "agenthost/calls/configuration.h"
+#include "agenthost/calls/data_sources.h"
+#include "agenthost/calls/plugin_library.h"
+#include "agenthost/calls/sub_service.h"
+#include "agenthost/records/request_builder.h"
+#include "agenthost/test_support/test_support.h"
 
 namespace dovin::robustness {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "agenthost/record_set.h"
+#include "agenthost/records/record_set.h"
 
 struct Agraph_s;
 

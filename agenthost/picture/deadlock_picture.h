@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "agenthost/record_set.h"
+#include "agenthost/records/record_set.h"
 
 namespace agenthost {
 

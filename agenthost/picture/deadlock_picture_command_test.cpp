@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "agenthost/picture/svg_document.h"
-#include "agenthost/test_support.h"
+#include "agenthost/test_support/test_support.h"
 
 namespace agenthost {
 namespace {

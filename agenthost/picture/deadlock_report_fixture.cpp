@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "agenthost/gbk_text.h"
+#include "agenthost/text/gbk_text.h"
 
 namespace agenthost {
 

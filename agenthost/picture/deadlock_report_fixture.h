@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "agenthost/record_set.h"
+#include "agenthost/records/record_set.h"
 
 namespace agenthost {
 

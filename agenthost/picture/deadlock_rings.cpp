@@ -3,7 +3,7 @@
 #include <iterator>
 #include <set>
 
-#include "agenthost/gbk_text.h"
+#include "agenthost/text/gbk_text.h"
 
 namespace agenthost {
 namespace {

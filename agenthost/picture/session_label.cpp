@@ -1,6 +1,6 @@
 #include "agenthost/picture/session_label.h"
 
-#include "agenthost/gbk_text.h"
+#include "agenthost/text/gbk_text.h"
 
 namespace agenthost {
 namespace {

@@ -1,11 +1,11 @@
 #include "agenthost/serve/api_routes.h"
 
-#include "agenthost/function_list.h"
-#include "agenthost/gbk_text.h"
-#include "agenthost/json_printer.h"
 #include "agenthost/picture/deadlock_graph.h"
-#include "agenthost/request_builder.h"
+#include "agenthost/printers/function_list.h"
+#include "agenthost/printers/json_printer.h"
+#include "agenthost/records/request_builder.h"
 #include "agenthost/serve/json_request.h"
+#include "agenthost/text/gbk_text.h"
 
 namespace agenthost {
 namespace {

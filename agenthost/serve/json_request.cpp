@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "agenthost/gbk_text.h"
-#include "agenthost/request_builder.h"
+#include "agenthost/records/request_builder.h"
+#include "agenthost/text/gbk_text.h"
 
 namespace agenthost {
 

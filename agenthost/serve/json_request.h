@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "agenthost/record_set.h"
+#include "agenthost/records/record_set.h"
 
 namespace agenthost {
 

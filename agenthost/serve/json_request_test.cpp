@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "agenthost/request_builder.h"
+#include "agenthost/records/request_builder.h"
 
 namespace agenthost {
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "agenthost/gbk_text.h"
-#include "agenthost/request_builder.h"
+#include "agenthost/records/request_builder.h"
 #include "agenthost/serve/exposition.h"
+#include "agenthost/text/gbk_text.h"
 
 namespace agenthost {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "agenthost/executable_paths.h"
-#include "agenthost/gbk_text.h"
+#include "agenthost/calls/executable_paths.h"
+#include "agenthost/text/gbk_text.h"
 
 namespace agenthost {
 

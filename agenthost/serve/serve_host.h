@@ -5,13 +5,13 @@
 #include <mutex>
 #include <string>
 
-#include "agenthost/call_runner.h"
-#include "agenthost/config_environment.h"
-#include "agenthost/configuration.h"
-#include "agenthost/data_sources.h"
-#include "agenthost/plugin_library.h"
+#include "agenthost/calls/call_runner.h"
+#include "agenthost/calls/config_environment.h"
+#include "agenthost/calls/configuration.h"
+#include "agenthost/calls/data_sources.h"
+#include "agenthost/calls/plugin_library.h"
+#include "agenthost/calls/sub_service.h"
 #include "agenthost/serve/call_stats.h"
-#include "agenthost/sub_service.h"
 
 namespace agenthost {
 

@@ -1,7 +1,7 @@
 #include "agenthost/serve/serve_options.h"
 
-#include "agenthost/command_words.h"
-#include "agenthost/integer_text.h"
+#include "agenthost/text/command_words.h"
+#include "agenthost/text/integer_text.h"
 
 namespace agenthost {
 namespace {

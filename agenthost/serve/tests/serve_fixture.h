@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agenthost/serve/tests/serve_process.h"
-#include "agenthost/test_support.h"
+#include "agenthost/test_support/test_support.h"
 
 namespace agenthost {
 

@@ -1,0 +1,15 @@
+#include "agenthost/boundary/host_guard.h"
+
+#include <atomic>
+
+namespace agenthost {
+
+namespace {
+std::atomic<bool> allocation_failed{false};
+}  // namespace
+
+bool TakeHostAllocationFailure() { return allocation_failed.exchange(false); }
+
+void NoteHostAllocationFailure() { allocation_failed = true; }
+
+}  // namespace agenthost

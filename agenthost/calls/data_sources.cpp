@@ -1,0 +1,33 @@
+#include "agenthost/calls/data_sources.h"
+
+#include <iostream>
+
+namespace agenthost {
+
+bool DataSources::Open(const Configuration& config, std::string* error) {
+  std::map<std::string, std::unique_ptr<LabDatabase>> labs;
+  for (const auto& [name, path] : config.data_sources()) {
+    std::string reason;
+    bool created = false;
+    std::unique_ptr<LabDatabase> lab = LabDatabase::Open(path, config.lab(), &reason, &created);
+    if (lab == nullptr) {
+      *error = "data source " + name + ": cannot open lab " + path + ": " + reason;
+      return false;
+    }
+    if (created) {
+      std::cerr << "agenthost: lab " << path << " of data source " << name
+                << " did not exist; made a fresh one from the bundled seed\n";
+    }
+    labs[name] = std::move(lab);
+  }
+  labs_ = std::move(labs);
+  return true;
+}
+
+LabDatabase* DataSources::Find(const char* name) const {
+  if (name == nullptr) return nullptr;
+  auto it = labs_.find(name);
+  return it == labs_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace agenthost

@@ -1,0 +1,112 @@
+// Processes that share one lab, as users of one database do.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "agenthost/test_support/test_support.h"
+
+namespace agenthost {
+namespace {
+
+// How long the writer writes. A test with a bounded time: three seconds by
+// default keep CI short while covering hundreds of calls and commits;
+// AGENTHOST_WRITER_SECONDS=30 runs the full half-minute by hand.
+std::chrono::seconds WriterTime() {
+  const char* seconds = std::getenv("AGENTHOST_WRITER_SECONDS");
+  const int value = seconds != nullptr ? std::atoi(seconds) : 0;
+  return std::chrono::seconds(value > 0 ? value : 3);
+}
+
+TEST(LabSharingTest, ReadersInEightProcessesNeverFailWhileAnotherWrites) {
+  ScratchFolder folder;
+  const std::string lab = folder.path() + "/lab.db";
+  // Readers wait at most a second, less than the writer holds its lock.
+  const std::string config = folder.Write(
+      "host.ini", "[data_sources]\nagentsvr = lab.db\n[lab]\nbusy_timeout_ms = 1000\n");
+  ASSERT_EQ(RunAgenthost({"--config", config, "lab-reset"}, lab, folder).status, 0);
+
+  const auto end = std::chrono::steady_clock::now() + WriterTime();
+  std::atomic<int> commits{0};
+  std::thread writer([&] {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(lab.c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE writer_log (at INTEGER)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    while (std::chrono::steady_clock::now() < end) {
+      // A batch that holds the write lock for longer than a reader waits.
+      ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK)
+          << sqlite3_errmsg(db);
+      const auto batch_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+      while (std::chrono::steady_clock::now() < batch_end) {
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO writer_log VALUES (1)", nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK)
+          << sqlite3_errmsg(db);
+      ++commits;
+    }
+    sqlite3_close(db);
+  });
+
+  std::atomic<int> reads{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 8; ++r) {
+    readers.emplace_back([&] {
+      ScratchFolder own;  // for this process's output
+      while (std::chrono::steady_clock::now() < end) {
+        const CommandRun run = RunAgenthost({"--config", config, "call", "1011"}, lab, own);
+        EXPECT_EQ(run.status, 0) << run.err;
+        ASSERT_NE(run.out.find("mf_GetSession (1011): result 0"), std::string::npos)
+            << run.out << run.err;
+        EXPECT_NE(run.out.find(", 19 rows"), std::string::npos) << run.out;
+        ++reads;
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  writer.join();
+  EXPECT_GT(commits.load(), 0);
+  EXPECT_GT(reads.load(), 8);
+  std::cout << reads.load() << " reads in 8 processes beside " << commits.load() << " commits\n";
+}
+
+TEST(LabSharingTest, CallsDuringResetsSeeTheOldLabOrTheNewOne) {
+  ScratchFolder folder;
+  const std::string lab = folder.path() + "/lab.db";
+  ASSERT_EQ(RunAgenthost({"lab-reset"}, lab, folder).status, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::thread resetter([&] {
+    ScratchFolder own;
+    while (std::chrono::steady_clock::now() < end) {
+      const CommandRun run = RunAgenthost({"lab-reset"}, lab, own);
+      EXPECT_EQ(run.status, 0) << run.err;
+    }
+  });
+  std::vector<std::thread> callers;
+  for (int c = 0; c < 4; ++c) {
+    callers.emplace_back([&] {
+      ScratchFolder own;
+      while (std::chrono::steady_clock::now() < end) {
+        const CommandRun run = RunAgenthost({"call", "1016"}, lab, own);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("mf_GetDLSession (1016): result 0"), std::string::npos)
+            << run.out << run.err;
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  resetter.join();
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    EXPECT_EQ(ReadFile(lab + suffix), "") << suffix;
+  }
+}
+
+}  // namespace
+}  // namespace agenthost

@@ -1,0 +1,31 @@
+#ifndef AGENTHOST_TEXT_COMMAND_WORDS_H_
+#define AGENTHOST_TEXT_COMMAND_WORDS_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace agenthost {
+
+// One word of a command line as a command reads it.
+struct CommandWord {
+  enum class Kind {
+    kOperand,  // a word that does not begin with "--"
+    kFlag,     // any other option, as written ("--json", "--json=1")
+    kValued,   // an option of the valued names: "--config FILE" or "--config=FILE"
+  };
+  Kind kind;
+  std::string text;   // the operand or flag as written, or the valued option's name
+  std::string value;  // of a valued option, never empty
+};
+
+// Hands the words of argv[1..] to read in order and stops at the first that
+// it refuses (false, with *error one line). A valued option without a value,
+// or with an empty one, is refused here: "NAME needs a value".
+bool ReadCommandWords(int argc, char** argv, const std::vector<std::string>& valued,
+                      const std::function<bool(const CommandWord&, std::string*)>& read,
+                      std::string* error);
+
+}  // namespace agenthost
+
+#endif  // AGENTHOST_TEXT_COMMAND_WORDS_H_

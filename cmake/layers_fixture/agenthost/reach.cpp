@@ -1,2 +1,0 @@
-#include "host/message.h"
-#include "queries/error.h"
