@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -29,15 +30,13 @@
 #include "agenthost/printers/json_printer.h"
 #include "agenthost/printers/table_printer.h"
 #include "agenthost/records/request_builder.h"
-#include "agenthost/text/command_words.h"
+#include "agenthost/text/command_line.h"
 #include "agenthost/text/gbk_text.h"
 #include "agenthost/text/integer_text.h"
 
 namespace agenthost {
 namespace {
 
-constexpr int kFailed = 1;
-constexpr int kBadInput = 2;
 constexpr int kFunctionFailed = 3;
 constexpr int32_t kDeadlockReport = 1016;
 
@@ -94,11 +93,6 @@ struct Options {
 // A path given on the command line need not be UTF-8; such bytes are replaced.
 std::string Dump(const nlohmann::ordered_json& json) {
   return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-int Fail(int status, const std::string& message) {
-  std::cerr << "agenthost: " << message << '\n';
-  return status;
 }
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
@@ -297,11 +291,8 @@ int LabReset(const Options& options, const Configuration& config) {
 
 int RunCommandUnguarded(int argc, char** argv) {
   Options options;
-  std::string error;
-  if (!ParseOptions(argc, argv, &options, &error)) return Fail(kBadInput, error);
-  if (options.help) {
-    std::cout << kUsage;
-    return 0;
+  if (const std::optional<int> status = StartCommand(argc, argv, ParseOptions, kUsage, &options)) {
+    return *status;
   }
   if (options.words.empty()) {
     std::cerr << kUsage;
@@ -323,6 +314,7 @@ int RunCommandUnguarded(int argc, char** argv) {
   }
   // Every check comes before anything is changed (the bundled lab is made
   // only when a call opens it), so bad input leaves all as it was.
+  std::string error;
   RecordSet request;
   if (command == "call" && !RequestOf(options, &request, &error)) return Fail(kBadInput, error);
   Configuration config;

@@ -6,32 +6,22 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "agenthost/serve/http_server.h"
 #include "agenthost/serve/serve_host.h"
 #include "agenthost/serve/serve_options.h"
+#include "agenthost/text/command_line.h"
 
 namespace agenthost {
-namespace {
-
-constexpr int kFailed = 1;
-constexpr int kBadInput = 2;
-
-int Fail(int status, const std::string& message) {
-  std::cerr << "agenthost: " << message << '\n';
-  return status;
-}
-
-}  // namespace
 
 int RunServe(int argc, char** argv) {
   ServeOptions options;
-  std::string error;
-  if (!ParseServeOptions(argc, argv, &options, &error)) return Fail(kBadInput, error);
-  if (options.help) {
-    std::cout << kServeUsage;
-    return 0;
+  if (const std::optional<int> status =
+          StartCommand(argc, argv, ParseServeOptions, kServeUsage, &options)) {
+    return *status;
   }
   // Blocked before any thread starts, so that every thread inherits the mask
   // and only the watcher below takes the signals.
@@ -41,6 +31,7 @@ int RunServe(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+  std::string error;
   std::unique_ptr<ServeHost> host = ServeHost::Start(options.config, options.library, &error);
   if (host == nullptr) return Fail(kBadInput, error);
   {

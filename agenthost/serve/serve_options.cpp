@@ -1,6 +1,6 @@
 #include "agenthost/serve/serve_options.h"
 
-#include "agenthost/text/command_words.h"
+#include "agenthost/text/command_line.h"
 #include "agenthost/text/integer_text.h"
 
 namespace agenthost {

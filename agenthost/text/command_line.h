@@ -1,7 +1,9 @@
-#ifndef AGENTHOST_TEXT_COMMAND_WORDS_H_
-#define AGENTHOST_TEXT_COMMAND_WORDS_H_
+#ifndef AGENTHOST_TEXT_COMMAND_LINE_H_
+#define AGENTHOST_TEXT_COMMAND_LINE_H_
 
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,29 @@ bool ReadCommandWords(int argc, char** argv, const std::vector<std::string>& val
                       const std::function<bool(const CommandWord&, std::string*)>& read,
                       std::string* error);
 
+// The exit statuses that every command shares.
+inline constexpr int kFailed = 1;
+inline constexpr int kBadInput = 2;
+
+// Says "agenthost: message" on standard error and gives back status.
+int Fail(int status, const std::string& message);
+
+// The start of every command: its options read by parse; the exit status
+// when that is all (bad input said in one line, or usage printed for
+// --help), else none.
+template <typename Options>
+std::optional<int> StartCommand(int argc, char** argv,
+                                bool (*parse)(int, char**, Options*, std::string*),
+                                const char* usage, Options* options) {
+  std::string error;
+  if (!parse(argc, argv, options, &error)) return Fail(kBadInput, error);
+  if (options->help) {
+    std::cout << usage;
+    return 0;
+  }
+  return std::nullopt;
+}
+
 }  // namespace agenthost
 
-#endif  // AGENTHOST_TEXT_COMMAND_WORDS_H_
+#endif  // AGENTHOST_TEXT_COMMAND_LINE_H_

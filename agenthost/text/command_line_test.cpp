@@ -1,4 +1,4 @@
-#include "agenthost/text/command_words.h"
+#include "agenthost/text/command_line.h"
 
 #include <gtest/gtest.h>
 

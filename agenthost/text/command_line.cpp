@@ -1,6 +1,7 @@
-#include "agenthost/text/command_words.h"
+#include "agenthost/text/command_line.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace agenthost {
 
@@ -31,6 +32,11 @@ bool ReadCommandWords(int argc, char** argv, const std::vector<std::string>& val
     if (!read(read_word, error)) return false;
   }
   return true;
+}
+
+int Fail(int status, const std::string& message) {
+  std::cerr << "agenthost: " << message << '\n';
+  return status;
 }
 
 }  // namespace agenthost
