@@ -9,6 +9,7 @@
 #include "plugin/action_list.h"
 #include "plugin/plugin_state.h"
 #include "queries/default_data_source.h"
+#include "testing/function_case.h"
 #include "testing/memory_writer.h"
 
 namespace dovin {
@@ -34,8 +35,7 @@ class Configuration : public PluginEnvironment, public ConfigSection {
   std::optional<std::string> value_;
 };
 
-struct DefaultCase {
-  const char* name;
+struct DefaultCase : testing::NamedCase {
   bool has_args;
   std::optional<std::string> value;
   const char* expected;
@@ -55,11 +55,11 @@ TEST_P(DefaultDataSourceTest, ComesFromSectionArgs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Configurations, DefaultDataSourceTest,
-    ::testing::Values(DefaultCase{"NoSectionArgs", false, std::nullopt, "agentsvr"},
-                      DefaultCase{"NamedSource", true, std::string("ora19"), "ora19"},
-                      DefaultCase{"SectionWithoutKey", true, std::nullopt, ""},
-                      DefaultCase{"EmptyValue", true, std::string(""), ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(DefaultCase{{"NoSectionArgs"}, false, std::nullopt, "agentsvr"},
+                      DefaultCase{{"NamedSource"}, true, std::string("ora19"), "ora19"},
+                      DefaultCase{{"SectionWithoutKey"}, true, std::nullopt, ""},
+                      DefaultCase{{"EmptyValue"}, true, std::string(""), ""}),
+    testing::CaseName());
 
 TEST(ResolveDataSource, FallsBackOnlyForAbsentOrEmptyNames) {
   SetDefaultDataSource("fallback");
