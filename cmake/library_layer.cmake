@@ -39,3 +39,18 @@ function(dovin_library_sources variable)
   endforeach()
   set(${variable} ${all} PARENT_SCOPE)
 endfunction()
+
+# dovin_plugin_module(TARGET EXPORTS): TARGET as a host loads it, from bin/,
+# exporting exactly what EXPORTS.def (Windows) or EXPORTS.map names.
+function(dovin_plugin_module target exports)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "")
+    target_sources(${target} PRIVATE ${exports}.def)
+  else()
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS ${exports}.map)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${exports}.map)
+  endif()
+endfunction()

@@ -1,6 +1,7 @@
 #include "agenthost/boundary/host_guard.h"
 
 #include <atomic>
+#include <cerrno>
 
 namespace agenthost {
 
@@ -11,5 +12,11 @@ std::atomic<bool> allocation_failed{false};
 bool TakeHostAllocationFailure() { return allocation_failed.exchange(false); }
 
 void NoteHostAllocationFailure() { allocation_failed = true; }
+
+void FailedForMemory(ErrnoGuard& guard) noexcept {
+  NoteHostAllocationFailure();
+  guard.Keep();
+  errno = ENOMEM;
+}
 
 }  // namespace agenthost

@@ -1,7 +1,6 @@
 #ifndef AGENTHOST_BOUNDARY_HOST_GUARD_H_
 #define AGENTHOST_BOUNDARY_HOST_GUARD_H_
 
-#include <cerrno>
 #include <utility>
 
 #include "agenthost/boundary/errno_guard.h"
@@ -13,6 +12,10 @@ namespace agenthost {
 bool TakeHostAllocationFailure();
 void NoteHostAllocationFailure();
 
+// What a guarded operation does when it throws: notes the failure and lets
+// errno say ENOMEM past guard.
+void FailedForMemory(ErrnoGuard& guard) noexcept;
+
 // Runs a host operation that the plug-in called, which must never throw
 // through the plug-in's frames: on an exception (only running out of memory
 // throws in the host) it answers fallback, as the interface allows, with
@@ -22,9 +25,7 @@ Result Guarded(ErrnoGuard& guard, Result fallback, Operation&& operation) noexce
   try {
     return std::forward<Operation>(operation)();
   } catch (...) {
-    NoteHostAllocationFailure();
-    guard.Keep();
-    errno = ENOMEM;
+    FailedForMemory(guard);
     return fallback;
   }
 }
@@ -34,9 +35,7 @@ void Guarded(ErrnoGuard& guard, Operation&& operation) noexcept {
   try {
     std::forward<Operation>(operation)();
   } catch (...) {
-    NoteHostAllocationFailure();
-    guard.Keep();
-    errno = ENOMEM;
+    FailedForMemory(guard);
   }
 }
 
