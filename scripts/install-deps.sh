@@ -10,7 +10,8 @@ packages=(
   libsqlite3-dev libinih-dev nlohmann-json3-dev libgraphviz-dev libexpat1-dev
   valgrind binutils
   g++-mingw-w64-x86-64-posix wine64 locales
-  libcpp-httplib-dev prometheus chromium chromium-driver python3-selenium
+  libcpp-httplib-dev prometheus prometheus-alertmanager chromium chromium-driver
+  python3-selenium fonts-wqy-zenhei libjs-dygraphs gcovr wrk
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
