@@ -27,8 +27,8 @@ async function sessionSql(sid) {
   return reply.result === 0 ? rowsOf(reply) : [];
 }
 
-function facts(pairs) {
-  return element('dl', {class: 'facts'}, pairs.flatMap(([name, value]) => [
+function facts(pairs, id) {
+  return element('dl', {class: 'facts', id}, pairs.flatMap(([name, value]) => [
     element('dt', {}, name), element('dd', {}, value === null || value === undefined ? '-' : value)]));
 }
 
@@ -71,7 +71,8 @@ async function renderSession(sid) {
     facts([['state', session.state], ['event', session.event],
            ['waits for', blockers.length ? blockers.flatMap((b) => [sessionLink(b), ' ']) :
                                            'no one'],
-           ['blocks', waiters.length ? waiters.flatMap((w) => [sessionLink(w), ' ']) : 'no one']]),
+           ['blocks', waiters.length ? waiters.flatMap((w) => [sessionLink(w), ' ']) : 'no one']],
+          'session-waits'),
     element('h3', {}, 'Locks'),
     dataTable('session-locks', datasetWhere(locks, (lock) => String(lock.sid) === sid),
               {functionId: 1012}),
