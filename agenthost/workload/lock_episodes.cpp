@@ -11,11 +11,14 @@ const int64_t kTables[] = {73412, 73420, 74050, 74055, 73181};
 // At most this many cycles at once; more would hold most sessions.
 constexpr size_t kMostCycles = 2;
 
-// Up to count free sessions, drawn without repeats.
+// Up to count free sessions of the applications, drawn without repeats;
+// the DBA's and the monitor's sessions take no application rows.
 std::vector<int64_t> Draw(const InstanceModel& model, SeededRandom* random, size_t count) {
   std::vector<int64_t> free;
   for (const auto& [sid, session] : model.sessions) {
-    if (model.Free(sid)) free.push_back(sid);
+    if (model.Free(sid) && session.username != "SYS" && session.username != "DBSNMP") {
+      free.push_back(sid);
+    }
   }
   std::vector<int64_t> drawn;
   while (drawn.size() < count && !free.empty()) {

@@ -7,45 +7,17 @@ header on one line at 800 px, and the lab's Chinese names drawn as
 characters by an installed CJK font.
 Usage: browser_test.py AGENTHOST PLUGIN [SCREENSHOT_FOLDER]"""
 
-import json
 import os
 import subprocess
 import sys
 import tempfile
 import urllib.error
 
+from browser_helpers import (By, EC, Select, WebDriverWait, browser, calls_of, check, open_view,
+                             rendered, texts, use_history_stand_in, wait_text, wait_until)
 from serve_helpers import Serve, need, scratch
 
-CHROMIUM = need("chromium")
-CHROMEDRIVER = need("chromedriver")
 FC_LIST = need("fc-list")
-
-from selenium import webdriver  # noqa: E402
-from selenium.webdriver.chrome.service import Service  # noqa: E402
-from selenium.webdriver.common.by import By  # noqa: E402
-from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
-from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
-
-# While the server keeps no history (it answers 404), the page's fetch of
-# /api/history gets a stand-in that gains a point on each call.
-HISTORY_STAND_IN = """
-(() => {
-  const realFetch = window.fetch.bind(window);
-  const points = [];
-  window.fetch = async (path, options) => {
-    const response = await realFetch(path, options);
-    if (String(path) !== '/api/history' || response.status !== 404) return response;
-    const time = Math.floor(Date.now() / 1000);
-    points.push({time, data_source: 'agentsvr', success: true, sessions_total: 19,
-                 sessions_active: 12 + points.length % 3, cpu_busy_ratio: 0.24,
-                 buffer_cache_hit_ratio: 0.978, dictionary_cache_hit_ratio: 0.995,
-                 library_cache_hit_ratio: 0.9997, locks_waiting: 5, deadlocked_sessions: 3,
-                 tablespaces: [{name: 'SYSTEM', size_bytes: 943718400, used_bytes: 935329792}]});
-    return new Response(JSON.stringify({interval_s: 5, points}),
-                        {status: 200, headers: {'Content-Type': 'application/json'}});
-  };
-})();
-"""
 
 # Draws a text in an element's font on a canvas; two different characters
 # that come out the same are the missing-glyph box.
@@ -62,56 +34,6 @@ const draw = (text) => {
 };
 return arguments[1].map(draw);
 """
-
-
-def browser(profile, width=1400):
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--user-data-dir=" + profile, f"--window-size={width},1000"]:
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-
-
-def wait_text(driver, selector, text, seconds=30):
-    WebDriverWait(driver, seconds).until(
-        EC.text_to_be_present_in_element((By.CSS_SELECTOR, selector), text))
-
-
-def wait_until(driver, condition, what, seconds=30):
-    try:
-        return WebDriverWait(driver, seconds).until(lambda d: condition(d))
-    except Exception:
-        raise AssertionError("waited in vain for " + what)
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def texts(driver, selector):
-    return [node.text for node in driver.find_elements(By.CSS_SELECTOR, selector)]
-
-
-def open_view(driver, name, ready_selector):
-    driver.execute_script("location.hash = arguments[0]", name)
-    wait_until(driver, lambda d: d.find_element(By.ID, "view").get_attribute("data-view") ==
-               name.split("/")[0] and d.find_elements(By.CSS_SELECTOR, ready_selector),
-               "the view " + name)
-
-
-def rendered(driver):
-    return int(driver.find_element(By.ID, "view").get_attribute("data-rendered") or 0)
-
-
-def calls_of(driver, function):
-    return driver.execute_script(
-        "return performance.getEntriesByType('resource')"
-        ".filter((e) => e.name.endsWith('/api/call/' + arguments[0])).length", function)
 
 
 def check_font():
@@ -230,8 +152,7 @@ def check_charts(driver, serve):
     if not keeps_history:
         open_view(driver, "charts", "#charts-empty")
         wait_text(driver, "#charts-empty", "No history yet")
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                               {"source": HISTORY_STAND_IN})
+        use_history_stand_in(driver)
         driver.refresh()
     open_view(driver, "charts", 'figure[data-chart="sessions"] canvas')
     points = lambda d: int(d.find_element(By.CSS_SELECTOR, 'figure[data-chart="sessions"]')
@@ -268,12 +189,8 @@ def main(agenthost, plugin, screenshots=None):
             driver = browser(profile)
             driver.get(serve.url)
             check_first_page(driver, serve)
-            if screenshots:
-                driver.save_screenshot(os.path.join(screenshots, "console-overview.png"))
             check_sessions(driver)
             check_session_and_blocking(driver)
-            if screenshots:
-                driver.save_screenshot(os.path.join(screenshots, "console-blocking.png"))
             check_deadlock(driver, screenshots)
             check_charts(driver, serve)
             check_narrow_header(profile, serve)

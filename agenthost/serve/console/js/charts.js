@@ -46,11 +46,19 @@ function chartBox(chart, points, width) {
                                  'data-points': rows.length},
                       element('figcaption', {}, chart.title + ' (' + chart.unit + ')'), plot, legend);
   if (rows.length && labels.length > 1) {
-    new Dygraph(plot, rows, {
-      labels, width, height: 200, labelsDiv: legend, legend: 'always', drawPoints: true,
+    const graph = new Dygraph(plot, rows, {
+      labels, width, height: 200, legend: 'never', drawPoints: true,
       includeZero: chart.unit !== '%', connectSeparatedPoints: false,
       valueRange: chart.unit === '%' ? [0, 100.5] : null,
       labelsKMB: chart.unit !== '%', axes: {x: {pixelsPerLabel: 70}},
+    });
+    // A legend of the page's own: dygraphs' colours its keys with style
+    // attributes, which the page's policy refuses.
+    const colours = graph.getColors();
+    labels.slice(1).forEach((label, i) => {
+      const key = element('span', {class: 'key'}, '\u25a0 ', element('span', {}, label));
+      key.style.color = colours[i];
+      legend.append(key);
     });
   } else {
     plot.append(element('p', {class: 'hint'}, 'no figures yet'));
