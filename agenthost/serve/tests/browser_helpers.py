@@ -12,7 +12,7 @@ from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
-from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
+from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402,F401 (Select: for the tests)
 
 # While the server keeps no history (it answers 404), the page's fetch of
 # /api/history gets a stand-in that gains a point on each call.
@@ -53,11 +53,14 @@ def wait_text(driver, selector, text, seconds=30):
         EC.text_to_be_present_in_element((By.CSS_SELECTOR, selector), text))
 
 
-def wait_until(driver, condition, what, seconds=30):
+def wait_until(driver, condition, what, seconds=30, state=None):
+    """Waits for condition(driver); on time-out says what, and state(driver)
+    when given."""
     try:
         return WebDriverWait(driver, seconds).until(lambda d: condition(d))
     except Exception:
-        raise AssertionError("waited in vain for " + what)
+        raise AssertionError("waited in vain for " + what +
+                             (": " + str(state(driver)) if state else ""))
 
 
 def check(condition, message):
@@ -79,6 +82,20 @@ def open_view(driver, name, ready_selector):
 def use_history_stand_in(driver):
     """From the next page load on, a 404 of /api/history becomes the stand-in."""
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HISTORY_STAND_IN})
+
+
+def set_paused(driver, paused):
+    """Presses Pause or Resume: a refresh replaces the nodes a click aims at."""
+    button = driver.find_element(By.ID, "pause")
+    if (button.get_attribute("aria-pressed") == "true") != paused:
+        button.click()
+
+
+def chart_points(driver, chart):
+    """How many points a chart draws, -1 while there is none."""
+    return driver.execute_script(
+        "const c = document.querySelector(`figure[data-chart='${arguments[0]}']`);"
+        "return c ? Number(c.dataset.points) : -1;", chart)
 
 
 def rendered(driver):

@@ -13,8 +13,9 @@ import sys
 import tempfile
 import urllib.error
 
-from browser_helpers import (By, EC, Select, WebDriverWait, browser, calls_of, check, open_view,
-                             rendered, texts, use_history_stand_in, wait_text, wait_until)
+from browser_helpers import (By, EC, Select, WebDriverWait, browser, calls_of, chart_points, check,
+                             open_view, rendered, set_paused, texts, use_history_stand_in,
+                             wait_text, wait_until)
 from serve_helpers import Serve, need, scratch
 
 FC_LIST = need("fc-list")
@@ -123,12 +124,15 @@ def check_deadlock(driver, screenshots):
         check(session in picture, session + " is not in the picture: " + picture)
     check(len(driver.find_elements(By.CSS_SELECTOR, "#deadlock-picture line.waits-for")) == 3,
           "the ring has no three arrows")
-    # Each refresh calls 1016 once, for the table and the picture alike.
+    # Each drawing calls 1016 once, for the table and the picture alike: once
+    # the refreshes are held, the calls come to the drawings' count.
     before, calls = rendered(driver), calls_of(driver, 1016)
-    wait_until(driver, lambda d: rendered(d) >= before + 2, "two refreshes", 30)
-    check(calls_of(driver, 1016) - calls == rendered(driver) - before,
-          "the refreshes called 1016 %d times for %d drawings" %
-          (calls_of(driver, 1016) - calls, rendered(driver) - before))
+    set_paused(driver, False)
+    wait_until(driver, lambda d: rendered(d) >= before + 3, "three drawings", 30)
+    set_paused(driver, True)
+    wait_until(driver, lambda d: calls_of(d, 1016) - calls == rendered(d) - before,
+               "one 1016 per drawing", 10,
+               lambda d: f"{calls_of(d, 1016) - calls} calls for {rendered(d) - before} drawings")
     if screenshots:
         driver.save_screenshot(os.path.join(screenshots, "console-deadlock.png"))
 
@@ -154,9 +158,9 @@ def check_charts(driver, serve):
         wait_text(driver, "#charts-empty", "No history yet")
         use_history_stand_in(driver)
         driver.refresh()
+    set_paused(driver, False)
     open_view(driver, "charts", 'figure[data-chart="sessions"] canvas')
-    points = lambda d: int(d.find_element(By.CSS_SELECTOR, 'figure[data-chart="sessions"]')
-                           .get_attribute("data-points"))
+    points = lambda d: chart_points(d, "sessions")
     first = points(driver)
     wait_until(driver, lambda d: points(d) >= first + 2, "a chart gaining points", 40)
     for chart in ["sessions", "cpu", "hit-ratios", "tablespaces", "waits"]:
@@ -189,6 +193,8 @@ def main(agenthost, plugin, screenshots=None):
             driver = browser(profile)
             driver.get(serve.url)
             check_first_page(driver, serve)
+            # Held while the test clicks; the deadlock's part lets it refresh.
+            set_paused(driver, True)
             check_sessions(driver)
             check_session_and_blocking(driver)
             check_deadlock(driver, screenshots)

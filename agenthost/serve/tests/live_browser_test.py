@@ -9,19 +9,25 @@ import os
 import sys
 import tempfile
 
-from browser_helpers import (By, EC, Select, WebDriverWait, browser, check, open_view,
-                             use_history_stand_in, wait_text, wait_until)
+from browser_helpers import (By, EC, Select, WebDriverWait, browser, chart_points, check,
+                             open_view, set_paused, use_history_stand_in, wait_text, wait_until)
 from serve_helpers import Serve, scratch
 
 # The seed's own chain ends at this session.
 SEED_ROOT = "94"
 
 
+# Read in one script, as the refreshes replace the nodes at any moment.
+RINGS = """
+return [...document.querySelectorAll('#deadlock-picture svg.ring')].map(
+    (ring) => [...ring.querySelectorAll('g.node')].map((node) => node.dataset.sid));
+"""
+ROOTS = "return [...document.querySelectorAll('#blocking-tree > li')].map((li) => li.dataset.sid);"
+
+
 def rings(driver):
     """The sids of each cycle the deadlock view draws."""
-    return [frozenset(node.get_attribute("data-sid")
-                      for node in ring.find_elements(By.CSS_SELECTOR, "g.node"))
-            for ring in driver.find_elements(By.CSS_SELECTOR, "#deadlock-picture svg.ring")]
+    return [frozenset(ring) for ring in driver.execute_script(RINGS)]
 
 
 def shoot(driver, screenshots, name):
@@ -40,24 +46,21 @@ def main(agenthost, plugin, screenshots=None):
             driver.get(serve.url)
             wait_text(driver, '[data-tile="Deadlock"]', "cycle")
             Select(driver.find_element(By.ID, "interval")).select_by_value("5")
-            shoot(driver, screenshots, "console-overview.png")
 
             open_view(driver, "charts", 'figure[data-chart="sessions"] canvas')
-            points = lambda d: int(d.find_element(
-                By.CSS_SELECTOR, 'figure[data-chart="sessions"]').get_attribute("data-points"))
+            points = lambda d: chart_points(d, "sessions")
             first = points(driver)
             wait_until(driver, lambda d: points(d) >= first + 2, "the charts gaining points", 40)
             shoot(driver, screenshots, "console-charts.png")
 
             open_view(driver, "blocking", "#blocking-summary")
-            wait_until(driver, lambda d: any(
-                root.get_attribute("data-sid") != SEED_ROOT
-                for root in d.find_elements(By.CSS_SELECTOR, "#blocking-tree > li")),
-                "a blocking tree that the workload formed", 90)
+            wait_until(driver, lambda d: set(d.execute_script(ROOTS)) - {SEED_ROOT},
+                       "a blocking tree that the workload formed", 90)
             shoot(driver, screenshots, "console-blocking.png")
 
             open_view(driver, "deadlock", "#deadlock-summary")
             wait_until(driver, lambda d: rings(d), "a cycle in the deadlock view", 60)
+            set_paused(driver, True)
             seen = set(rings(driver))
             ended = sorted(rings(driver)[0])
             sid = ended[0]
@@ -67,12 +70,16 @@ def main(agenthost, plugin, screenshots=None):
             check(f"session {sid}," in alert.text, "the confirmation names " + alert.text)
             alert.accept()
             wait_text(driver, "#status", f"session {sid},")
-            wait_text(driver, "#status", "ended")
+            wait_text(driver, "#status", ": ended")
             wait_until(driver, lambda d: frozenset(ended) not in rings(d) and
                        sid not in {s for ring in rings(d) for s in ring},
-                       "the ended cycle to go", 30)
+                       "the ended cycle to go", 30,
+                       lambda d: (d.find_element(By.ID, "status").text, rings(d)))
+            set_paused(driver, False)
             wait_until(driver, lambda d: any(ring not in seen for ring in rings(d)),
                        "the living lab to form a cycle anew", 90)
+            open_view(driver, "overview", ".tiles")
+            shoot(driver, screenshots, "console-overview.png")
         finally:
             if driver is not None:
                 driver.quit()
