@@ -19,7 +19,7 @@ constexpr const char* kNoErrorText = "";
 
 }  // namespace
 
-CountedResultSet::CountedResultSet(dovin::RecordReader* inner, Handout handout,
+CountedResultSet::CountedResultSet(RecordReader* inner, Handout handout,
                                    CountedConnection* owner)
     : inner_(inner), handout_(std::move(handout)), owner_(owner) {}
 
@@ -30,7 +30,7 @@ void CountedResultSet::Dispose() {
   inner_ = nullptr;
 }
 
-dovin::RecordReader* CountedResultSet::Live(const char* operation) {
+RecordReader* CountedResultSet::Live(const char* operation) {
   if (inner_ == nullptr) handout_.Fault(std::string(operation) + " after Destroy");
   return inner_;
 }
@@ -55,7 +55,7 @@ template <auto method, typename Result, typename... Args>
 Result CountedResultSet::Forward(const char* operation, Result fallback, Args... args) {
   ErrnoGuard guard;
   return Guarded(guard, fallback, [&]() -> Result {
-    dovin::RecordReader* r = Live(operation);
+    RecordReader* r = Live(operation);
     return r != nullptr ? (r->*method)(args...) : fallback;
   });
 }
@@ -100,7 +100,7 @@ const void* CountedResultSet::RawAt(int index, int* length) {
 void CountedResultSet::Next() {
   ErrnoGuard guard;
   Guarded(guard, [&] {
-    if (dovin::RecordReader* r = Live("Next")) r->Next();
+    if (RecordReader* r = Live("Next")) r->Next();
   });
 }
 
@@ -145,7 +145,7 @@ int CountedConnection::Execute(const char* sql) {
   });
 }
 
-dovin::RecordReader* CountedConnection::OpenQuery(const char* sql) {
+RecordReader* CountedConnection::OpenQuery(const char* sql) {
   ErrnoGuard guard;
   return Guarded(guard, kNoResultSet, [&]() -> RecordReader* {
     if (!Usable("OpenQuery")) return kNoResultSet;
