@@ -24,8 +24,10 @@ class LabDatabase {
     return Open(path, LabSettings(), error);
   }
 
-  // Puts a fresh lab from the seed at path in one rename. A file that is no
-  // lab of ours (other data, no database, damage) is refused unless force.
+  // Brings the lab at path back to the seed in one write transaction, which
+  // waits for the lab's writer and leaves readers their snapshot; makes the
+  // lab when there is none. A file that is no lab of ours (other data, no
+  // database, damage) is refused unless force.
   static bool Reset(const std::string& path, bool force, const LabSettings& settings,
                     std::string* error);
 
@@ -36,6 +38,10 @@ class LabDatabase {
   // errno then saying why and *why (when given) in words.
   virtual dovin::DbConnection* Connect(std::string* why) = 0;
   dovin::DbConnection* Connect() { return Connect(nullptr); }
+  // As Connect, for the host's own statements only (the workload, never a
+  // client's text): they may also change the fixed views and the lab's
+  // own tables.
+  virtual dovin::DbConnection* ConnectAsHost(std::string* why) = 0;
 };
 
 }  // namespace agenthost
