@@ -130,6 +130,7 @@ class Inspection {
         return Say(LabState::kDamaged,
                    path_ + " is damaged: " + sqlite3_errmsg(db_.get()) + kForceHint);
       case SQLITE_BUSY: {
+        scope_->SystemFailed(EBUSY);
         const std::string holders = LabHolders(path_);
         return Say(LabState::kUnusable, "cannot read lab " + path_ + ": " +
                                             sqlite3_errmsg(db_.get()) + " after " +
@@ -240,7 +241,7 @@ int CopySeedInto(const std::string& path, const LabSettings& settings, std::stri
     EnterWal(lab.get());
     return rc;
   }
-  scope->SystemFailed(SystemErrorOf(lab.get(), rc));
+  scope->SystemFailed((rc & 0xff) == SQLITE_BUSY ? EBUSY : SystemErrorOf(lab.get(), rc));
   const std::string holders = (rc & 0xff) == SQLITE_BUSY ? LabHolders(path) : "";
   *error = "cannot reset the lab " + path + ": " + DescribeFailure(lab.get(), rc) +
            ((rc & 0xff) == SQLITE_BUSY
@@ -300,6 +301,7 @@ bool ResetLabFile(const std::string& path, bool force, const LabSettings& settin
   // A file that cannot be read (busy, or not ours to open) cannot be
   // written either.
   if (state == LabState::kUnusable || (!ours && !force)) {
+    if (state == LabState::kUnusable) scope.SystemFailed(errno);  // the inspection's reason
     *error = reason;
     return false;
   }
