@@ -1,6 +1,7 @@
 // Processes that share one lab, as users of one database do.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,8 +9,8 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "agenthost/test_support/test_support.h"
 
@@ -138,6 +139,32 @@ TEST(LabSharingTest, KillsAndReadsDuringResetsAreEachDoneOrRefusedWhole) {
   // Nothing of a reset is left beside the lab: no journal, an empty log.
   EXPECT_FALSE(std::filesystem::exists(lab + "-journal"));
   EXPECT_EQ(ReadFile(lab + "-wal"), "");
+}
+
+TEST(LabSharingTest, ABusyLabHasItsOwnStatusAndLineNotBadInput) {
+  ScratchFolder folder;
+  const std::string lab = folder.path() + "/lab.db";
+  const std::string config = folder.Write(
+      "host.ini", "[data_sources]\nagentsvr = lab.db\n[lab]\nbusy_timeout_ms = 100\n");
+  ASSERT_EQ(RunAgenthost({"--config", config, "lab-reset"}, lab, folder).status, 0);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(lab.c_str(), &holder), SQLITE_OK);
+  // A connection that keeps the lab to itself, as no connection of the
+  // host's does, shuts readers out too.
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--config", config, "call", "1011"},
+        std::vector<std::string>{"--config", config, "lab-reset"}}) {
+    const CommandRun run = RunAgenthost(words, lab, folder);
+    EXPECT_EQ(run.status, 4) << words.back() << ": " << run.err;
+    EXPECT_NE(run.err.find("database is locked"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("held by process " + std::to_string(getpid())), std::string::npos)
+        << run.err;
+  }
+  sqlite3_close(holder);
+  EXPECT_EQ(RunAgenthost({"--config", config, "call", "1011"}, lab, folder).status, 0);
 }
 
 }  // namespace

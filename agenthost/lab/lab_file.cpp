@@ -1,5 +1,6 @@
 #include "agenthost/lab/lab_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,10 +175,18 @@ class FreshLab {
   void Keep() { kept_ = true; }
 
   bool Build(std::string* error, ErrnoScope* scope) {
+    // Made here and not by SQLite, which names another reason than the
+    // system's when the folder may not be written.
+    const int made = open(path_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+    if (made < 0) {
+      scope->SystemFailed(errno);
+      *error = "cannot build a lab at " + path_ + ": " + SystemText(errno);
+      return false;
+    }
+    close(made);
     Handle db;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
-                      SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path_.c_str(), db.out(), flags, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), db.out(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     const std::string marks = LabMarksSql();
     for (const char* sql : {"BEGIN", kSeedSql, kDialectSql, marks.c_str(), "COMMIT",
                             "PRAGMA journal_mode=WAL"}) {

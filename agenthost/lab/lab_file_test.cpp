@@ -270,5 +270,21 @@ TEST_F(LabFileTest, ALabThatMayOnlyBeReadServesReadsAndLeavesNothingBehind) {
   EXPECT_EQ(FilesIn(directory_), before);
 }
 
+TEST_F(LabFileTest, AResetInAFolderThatMayNotBeWrittenSaysSo) {
+  const std::string folder = PathOf("closed");
+  ASSERT_EQ(mkdir(folder.c_str(), 0555), 0);
+  const std::string path = folder + "/lab.db";
+  const int failures = AsReader([&] {
+    std::string error;
+    errno = 0;
+    const bool reset = LabDatabase::Reset(path, false, LabSettings(), &error);
+    const int reason = errno;
+    return (reset ? 1 : 0) + (reason != EACCES ? 1 : 0) +
+           (error.find(": Permission denied") == std::string::npos ? 1 : 0);
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 }  // namespace
 }  // namespace agenthost
