@@ -171,7 +171,7 @@ RequestFraming::Outcome RequestFraming::Next(std::string* request) {
   };
   skip_blank();
   while (buffer_.empty()) {
-    switch (Fill(Clock::now() + std::chrono::seconds(kIdleSeconds), true)) {
+    switch (Fill(Clock::now() + deadlines_.idle, true)) {
       case Wait::kData: skip_blank(); continue;
       case Wait::kTimeout: return Outcome::kIdle;
       case Wait::kStopped: return Outcome::kStopped;
@@ -179,7 +179,7 @@ RequestFraming::Outcome RequestFraming::Next(std::string* request) {
       case Wait::kFailed: return Outcome::kBroken;
     }
   }
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kRequestSeconds);
+  const Clock::time_point deadline = Clock::now() + deadlines_.request;
   size_t head_end;
   while ((head_end = HeadEnd()) == 0) {
     if (buffer_.size() > kMaxHeadBytes) return Outcome::kHeadTooLarge;

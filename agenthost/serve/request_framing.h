@@ -32,8 +32,18 @@ class RequestFraming {
     kBroken,        // the connection failed or closed within a request
   };
 
+  struct Deadlines {
+    std::chrono::milliseconds idle;     // for a request's first byte
+    std::chrono::milliseconds request;  // from there for the whole request
+  };
+
   // Reads from fd; stop_fd, once readable, ends the wait for a next request.
-  RequestFraming(int fd, int stop_fd) : fd_(fd), stop_fd_(stop_fd) {}
+  RequestFraming(int fd, int stop_fd)
+      : RequestFraming(fd, stop_fd, {std::chrono::seconds(kIdleSeconds),
+                                     std::chrono::seconds(kRequestSeconds)}) {}
+  // The same with other deadlines, for tests.
+  RequestFraming(int fd, int stop_fd, Deadlines deadlines)
+      : fd_(fd), stop_fd_(stop_fd), deadlines_(deadlines) {}
 
   // The next request as head and body in one text.
   Outcome Next(std::string* request);
@@ -58,6 +68,7 @@ class RequestFraming {
 
   const int fd_;
   const int stop_fd_;
+  const Deadlines deadlines_;
   std::string buffer_;  // read but not yet handed on
 };
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -27,24 +28,29 @@ int FieldIndex(const Dataset& dataset, const char* name) {
 }
 
 // A value as a number: an integer, or a text that is one number (Oracle
-// writes ".5" for 0.5).
-bool NumberOf(const Value* value, double* number) {
+// writes ".5" for 0.5), times 10 to the power exponent. A text is scaled in
+// its decimal form, so that 30.92 per cent reads as the double nearest 0.3092.
+bool NumberOf(const Value* value, double* number, int exponent = 0) {
   if (value == nullptr) return false;
   if (value->kind == Value::kInteger) {
-    *number = value->integer;
+    *number = value->integer * std::pow(10.0, exponent);
     return true;
   }
   if (value->kind != Value::kText || value->bytes.empty()) return false;
+  const std::string& text = value->bytes;
+  if (text.find_first_not_of(" +-.0123456789") != std::string::npos) return false;
+  const std::string scaled = text.substr(0, text.find_last_not_of(' ') + 1) + "e" +
+                             std::to_string(exponent);
   char* end = nullptr;
   errno = 0;
-  *number = std::strtod(value->bytes.c_str(), &end);
-  while (end != nullptr && *end == ' ') ++end;
-  return errno == 0 && end != nullptr && *end == '\0' && end != value->bytes.c_str();
+  *number = std::strtod(scaled.c_str(), &end);
+  return errno == 0 && end == scaled.c_str() + scaled.size();
 }
 
-bool NumberAt(const Dataset& dataset, size_t row, const char* field, double* number) {
+bool NumberAt(const Dataset& dataset, size_t row, const char* field, double* number,
+              int exponent = 0) {
   const int index = FieldIndex(dataset, field);
-  return index >= 0 && NumberOf(dataset.At(row, index), number);
+  return index >= 0 && NumberOf(dataset.At(row, index), number, exponent);
 }
 
 std::string TextAt(const Dataset& dataset, size_t row, const char* field) {
@@ -89,15 +95,14 @@ class Reader {
   CallOutcome outcome_;
 };
 
-// A reply of one row with the field as a number.
-bool Single(const Dataset* answer, const char* field, double* number) {
-  return answer != nullptr && answer->RowCount() == 1 && NumberAt(*answer, 0, field, number);
+// A reply of one row with the field as a number, times 10 to the exponent.
+bool Single(const Dataset* answer, const char* field, double* number, int exponent = 0) {
+  return answer != nullptr && answer->RowCount() == 1 &&
+         NumberAt(*answer, 0, field, number, exponent);
 }
 
 bool Percent(const Dataset* answer, const char* field, double* ratio) {
-  if (!Single(answer, field, ratio)) return false;
-  *ratio /= 100;
-  return true;
+  return Single(answer, field, ratio, -2);
 }
 
 }  // namespace
@@ -116,7 +121,7 @@ bool CollectSourceFigures(ServeHost* host, const std::string& data_source,
   for (size_t row = 0; answer != nullptr && row < answer->RowCount(); ++row) {
     SourceFigures::Tablespace tablespace;
     tablespace.name = TextAt(*answer, row, "TABLESPACE_NAME");
-    double percent;
+    double ratio;
     const bool sized = NumberAt(*answer, row, "TOTAL_SPACE", &tablespace.size_bytes) &&
                        NumberAt(*answer, row, "USED_SPACE", &tablespace.used_bytes) &&
                        NumberAt(*answer, row, "FREE_SPACE", &tablespace.free_bytes);
@@ -124,7 +129,7 @@ bool CollectSourceFigures(ServeHost* host, const std::string& data_source,
     tablespace.size_bytes *= kBytesPerMegabyte;
     tablespace.used_bytes *= kBytesPerMegabyte;
     tablespace.free_bytes *= kBytesPerMegabyte;
-    if (NumberAt(*answer, row, "FREE_PCT", &percent)) tablespace.free_ratio = percent / 100;
+    if (NumberAt(*answer, row, "FREE_PCT", &ratio, -2)) tablespace.free_ratio = ratio;
     figures->tablespaces.push_back(std::move(tablespace));
   }
 
