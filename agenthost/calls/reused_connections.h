@@ -27,6 +27,7 @@ class ReusedConnections final : public LabDatabase {
   ~ReusedConnections() override;
 
   dovin::DbConnection* Connect(std::string* why) override;
+  using LabDatabase::Connect;
 
   // Connections opened and connections reused since the start, for tests.
   size_t opened() const;
