@@ -284,7 +284,7 @@ int Throughput(double seconds, const Programs& programs) {
                 function, same ? "is byte for byte" : "DIFFERS FROM", printed.size());
 
     const Point process = LoadProcesses(programs, config, function, seconds, out_path, printed);
-    std::printf("  %-34s %7.0f calls/s %8.0f calls per CPU-second\n", "call, a process per call",
+    std::printf("  %-40s %7.0f calls/s %8.0f calls per CPU-second\n", "call, a process per call",
                 process.PerSecond(), process.PerCpuSecond());
     wrong += process.wrong;
     const struct {
@@ -298,7 +298,7 @@ int Throughput(double seconds, const Programs& programs) {
       char name[64];
       std::snprintf(name, sizeof name, "serve, %d %s", load.clients,
                     load.keep_alive ? "keep-alive clients" : "clients, a connection per call");
-      std::printf("  %-34s %7.0f calls/s %8.0f calls per CPU-second  %5.1f x the process",
+      std::printf("  %-40s %7.0f calls/s %8.0f calls per CPU-second  %5.1f x the process",
                   name, point.PerSecond(), point.PerCpuSecond(),
                   point.PerCpuSecond() / process.PerCpuSecond());
       if (load.clients == 1) one_client = point.PerSecond();
