@@ -152,9 +152,8 @@ FramedServer::~FramedServer() { close(stop_fd_); }
 void FramedServer::Stop() {
   stopping_ = true;
   const uint64_t one = 1;
-  if (::write(stop_fd_, &one, sizeof one) < 0) {
-    // An eventfd's counter cannot overflow from one write; nothing to do.
-  }
+  // Fails only on a bad descriptor; one write cannot overflow the counter.
+  [[maybe_unused]] const ssize_t written = ::write(stop_fd_, &one, sizeof one);
   stop();
 }
 
