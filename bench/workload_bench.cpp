@@ -22,7 +22,6 @@
 namespace agenthost {
 namespace {
 
-constexpr int kBusyMs = 10000;
 
 // A fresh lab in a folder of its own, as data source agentsvr.
 struct BenchLab {
@@ -41,7 +40,7 @@ struct BenchLab {
 
 std::unique_ptr<Workload> StartWorkload(const BenchLab& lab, benchmark::State& state) {
   std::string error;
-  std::unique_ptr<Workload> workload = Workload::Open(lab.lab, 1, kBusyMs, &error);
+  std::unique_ptr<Workload> workload = Workload::Open(lab.lab, 1, LabSettings(), &error);
   if (workload == nullptr) state.SkipWithError(error.c_str());
   return workload;
 }

@@ -19,7 +19,7 @@ set(agenthost_rooms boundary test_support lab workload text records messages cal
 set(may_agenthost/boundary "")
 set(may_agenthost/test_support "")
 set(may_agenthost/lab host)
-set(may_agenthost/workload agenthost/lab)
+set(may_agenthost/workload host agenthost/lab)
 set(may_agenthost/text agenthost/lab)
 set(may_agenthost/records host agenthost/boundary agenthost/text)
 set(may_agenthost/messages host agenthost/boundary agenthost/text agenthost/records)

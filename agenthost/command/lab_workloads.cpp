@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "agenthost/lab/lab_database.h"
 #include "agenthost/workload/workload.h"
 
 namespace agenthost {
@@ -65,10 +64,8 @@ bool LabWorkloads::Start(const Configuration& config, const WorkloadPace& pace,
                          std::string* error) {
   std::vector<std::unique_ptr<Workload>> workloads;
   for (const auto& [name, path] : config.data_sources()) {
-    // Opening it as the calls do makes a lab that is missing and checks it.
-    if (LabDatabase::Open(path, config.lab(), error) == nullptr ||
-        (workloads.emplace_back(Workload::Open(path, pace.seed, config.lab().busy_timeout_ms,
-                                               error)) == nullptr)) {
+    // Opening the lab makes it when it is missing and checks it.
+    if (workloads.emplace_back(Workload::Open(path, pace.seed, config.lab(), error)) == nullptr) {
       *error = "no workload on the lab of data source " + name + ": " + *error;
       return false;
     }

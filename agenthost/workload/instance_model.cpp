@@ -7,8 +7,8 @@
 namespace agenthost {
 namespace {
 
-int64_t Integer(const char* text) { return text ? std::strtoll(text, nullptr, 10) : 0; }
-std::string Text(const char* text) { return text ? text : ""; }
+int64_t Integer(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+const std::string& Text(const std::string& text) { return text; }
 
 // An enqueue's name and mode as the p1 of its wait: 'TX' in the high bytes,
 // exclusive (6) below.
@@ -22,7 +22,7 @@ bool InstanceModel::Load(SeededRandom* random, std::string* error) {
   bool read =
       lab_->Query("SELECT sid, \"serial#\", username, osuser, process, machine, program, module, "
                   "sql_id, type, status FROM v$session",
-                  {}, [this](const std::vector<const char*>& row) {
+                  {}, [this](const std::vector<std::string>& row) {
                     Session& session = sessions[Integer(row[0])];
                     session.serial = Integer(row[1]);
                     session.username = Text(row[2]);
@@ -36,20 +36,20 @@ bool InstanceModel::Load(SeededRandom* random, std::string* error) {
                     session.active = Text(row[10]) == "ACTIVE";
                   }) &&
       lab_->Query("SELECT sid, id1, id2 FROM v$lock WHERE type = 'TX' AND lmode > 0", {},
-                  [this](const std::vector<const char*>& row) {
+                  [this](const std::vector<std::string>& row) {
                     Transaction& transaction = transactions[Integer(row[0])];
                     transaction.id1 = Integer(row[1]);
                     transaction.id2 = Integer(row[2]);
                   }) &&
       lab_->Query("SELECT sid, MIN(id1) FROM v$lock WHERE type = 'TM' AND lmode > 0 GROUP BY sid",
-                  {}, [this](const std::vector<const char*>& row) {
+                  {}, [this](const std::vector<std::string>& row) {
                     auto found = transactions.find(Integer(row[0]));
                     if (found != transactions.end()) found->second.object_id = Integer(row[1]);
                   }) &&
       lab_->Query("SELECT w.sid, MIN(h.sid) FROM v$lock w JOIN v$lock h ON h.type = 'TX' "
                   "AND h.id1 = w.id1 AND h.id2 = w.id2 AND h.lmode > 0 AND h.sid <> w.sid "
                   "WHERE w.type = 'TX' AND w.request > 0 GROUP BY w.sid",
-                  {}, [this](const std::vector<const char*>& row) {
+                  {}, [this](const std::vector<std::string>& row) {
                     waits[Integer(row[0])] = Integer(row[1]);
                   });
   if (!read) {
@@ -65,7 +65,7 @@ bool InstanceModel::Load(SeededRandom* random, std::string* error) {
 bool InstanceModel::NoticeEndedSessions(double now, SeededRandom* random) {
   std::map<int64_t, int64_t> present;
   if (!lab_->Query("SELECT sid, \"serial#\" FROM v$session", {},
-                   [&present](const std::vector<const char*>& row) {
+                   [&present](const std::vector<std::string>& row) {
                      present[Integer(row[0])] = Integer(row[1]);
                    })) {
     return false;

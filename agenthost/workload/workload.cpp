@@ -18,8 +18,8 @@ constexpr auto kTick = std::chrono::milliseconds(100);
 }  // namespace
 
 std::unique_ptr<Workload> Workload::Open(const std::string& path, uint64_t seed,
-                                         int busy_timeout_ms, std::string* error) {
-  std::unique_ptr<LabWriter> lab = LabWriter::Open(path, busy_timeout_ms, error);
+                                         const LabSettings& settings, std::string* error) {
+  std::unique_ptr<LabWriter> lab = LabWriter::Open(path, settings, error);
   if (lab == nullptr) return nullptr;
   std::unique_ptr<Workload> workload(new Workload(std::move(lab), seed));
   if (!workload->model_.Load(&workload->random_, error)) return nullptr;

@@ -22,7 +22,7 @@ class Workload {
  public:
   // nullptr, with *error set, when the lab at path cannot be written or read.
   static std::unique_ptr<Workload> Open(const std::string& path, uint64_t seed,
-                                        int busy_timeout_ms, std::string* error);
+                                        const LabSettings& settings, std::string* error);
 
   // Lives on until the instance's clock reads seconds since the start.
   bool AdvanceTo(double seconds, std::string* error);

@@ -27,7 +27,7 @@ class LivingLab {
 
   std::unique_ptr<Workload> Start(uint64_t seed) {
     std::string error;
-    std::unique_ptr<Workload> workload = Workload::Open(path_, seed, kBusyMs, &error);
+    std::unique_ptr<Workload> workload = Workload::Open(path_, seed, LabSettings(), &error);
     EXPECT_NE(workload, nullptr) << error;
     return workload;
   }
