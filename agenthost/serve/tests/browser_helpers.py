@@ -1,5 +1,4 @@
-"""Headless Chromium for the console's tests: the browser, waits and checks,
-and a stand-in for the server's history while it keeps none."""
+"""Headless Chromium for the console's tests: the browser, waits and checks."""
 
 import os
 
@@ -13,28 +12,6 @@ from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402,F401 (Select: for the tests)
-
-# While the server keeps no history (it answers 404), the page's fetch of
-# /api/history gets a stand-in that gains a point on each call.
-HISTORY_STAND_IN = """
-(() => {
-  const realFetch = window.fetch.bind(window);
-  const points = [];
-  window.fetch = async (path, options) => {
-    const response = await realFetch(path, options);
-    if (String(path) !== '/api/history' || response.status !== 404) return response;
-    const time = Math.floor(Date.now() / 1000);
-    points.push({time, data_source: 'agentsvr', success: true, sessions_total: 19,
-                 sessions_active: 12 + points.length % 3, cpu_busy_ratio: 0.24,
-                 buffer_cache_hit_ratio: 0.978, dictionary_cache_hit_ratio: 0.995,
-                 library_cache_hit_ratio: 0.9997, locks_waiting: 5, deadlocked_sessions: 3,
-                 tablespaces: [{name: 'SYSTEM', size_bytes: 943718400, used_bytes: 935329792}]});
-    return new Response(JSON.stringify({interval_s: 5, points}),
-                        {status: 200, headers: {'Content-Type': 'application/json'}});
-  };
-})();
-"""
-
 
 def browser(profile, width=1400):
     options = webdriver.ChromeOptions()
@@ -77,11 +54,6 @@ def open_view(driver, name, ready_selector):
     wait_until(driver, lambda d: d.find_element(By.ID, "view").get_attribute("data-view") ==
                name.split("/")[0] and d.find_elements(By.CSS_SELECTOR, ready_selector),
                "the view " + name)
-
-
-def use_history_stand_in(driver):
-    """From the next page load on, a 404 of /api/history becomes the stand-in."""
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HISTORY_STAND_IN})
 
 
 def set_paused(driver, paused):

@@ -1,9 +1,8 @@
 """The web console in headless Chromium, as a DBA uses it: the first page
 at a glance, the sessions sorted and filtered, a session's SQL and waits,
 the blocking tree from its root, the deadlock drawn from the one 1016 reply
-of each refresh, ending a session of it after confirming, the charts (from
-the server's history, or a stand-in while the server keeps none), the
-header on one line at 800 px, and the lab's Chinese names drawn as
+of each refresh, ending a session of it after confirming, the charts of the
+server's history gaining points, the header on one line at 800 px, and the lab's Chinese names drawn as
 characters by an installed CJK font.
 Usage: browser_test.py AGENTHOST PLUGIN [SCREENSHOT_FOLDER]"""
 
@@ -11,11 +10,9 @@ import os
 import subprocess
 import sys
 import tempfile
-import urllib.error
 
 from browser_helpers import (By, EC, Select, WebDriverWait, browser, calls_of, chart_points, check,
-                             open_view, rendered, set_paused, texts, use_history_stand_in,
-                             wait_text, wait_until)
+                             open_view, rendered, set_paused, texts, wait_text, wait_until)
 from serve_helpers import Serve, need, scratch
 
 FC_LIST = need("fc-list")
@@ -146,18 +143,7 @@ def check_deadlock(driver, screenshots):
     check(page.count("no deadlock") == 1, "'no deadlock' shows %d times" % page.count("no deadlock"))
 
 
-def check_charts(driver, serve):
-    try:
-        serve.get("/api/history")
-        keeps_history = True
-    except urllib.error.HTTPError as error:
-        check(error.code == 404, f"/api/history answers {error.code}")
-        keeps_history = False
-    if not keeps_history:
-        open_view(driver, "charts", "#charts-empty")
-        wait_text(driver, "#charts-empty", "No history yet")
-        use_history_stand_in(driver)
-        driver.refresh()
+def check_charts(driver):
     set_paused(driver, False)
     open_view(driver, "charts", 'figure[data-chart="sessions"] canvas')
     points = lambda d: chart_points(d, "sessions")
@@ -187,7 +173,7 @@ def check_narrow_header(profile, serve):
 def main(agenthost, plugin, screenshots=None):
     check_font()
     with scratch() as folder, tempfile.TemporaryDirectory(prefix="chromium-") as profile:
-        serve = Serve(agenthost, plugin, folder)
+        serve = Serve(agenthost, plugin, folder, extra_ini="[serve]\ncollect_interval_s = 1\n")
         driver = None
         try:
             driver = browser(profile)
@@ -198,7 +184,7 @@ def main(agenthost, plugin, screenshots=None):
             check_sessions(driver)
             check_session_and_blocking(driver)
             check_deadlock(driver, screenshots)
-            check_charts(driver, serve)
+            check_charts(driver)
             check_narrow_header(profile, serve)
         finally:
             if driver is not None:

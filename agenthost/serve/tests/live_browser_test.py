@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 from browser_helpers import (By, EC, Select, WebDriverWait, browser, chart_points, check,
-                             open_view, set_paused, use_history_stand_in, wait_text, wait_until)
+                             open_view, set_paused, wait_text, wait_until)
 from serve_helpers import Serve, scratch
 
 # The seed's own chain ends at this session.
@@ -42,7 +42,6 @@ def main(agenthost, plugin, screenshots=None):
         driver = None
         try:
             driver = browser(profile)
-            use_history_stand_in(driver)
             driver.get(serve.url)
             wait_text(driver, '[data-tile="Deadlock"]', "cycle")
             Select(driver.find_element(By.ID, "interval")).select_by_value("5")
@@ -51,7 +50,6 @@ def main(agenthost, plugin, screenshots=None):
             points = lambda d: chart_points(d, "sessions")
             first = points(driver)
             wait_until(driver, lambda d: points(d) >= first + 2, "the charts gaining points", 40)
-            shoot(driver, screenshots, "console-charts.png")
 
             open_view(driver, "blocking", "#blocking-summary")
             wait_until(driver, lambda d: set(d.execute_script(ROOTS)) - {SEED_ROOT},
@@ -80,6 +78,8 @@ def main(agenthost, plugin, screenshots=None):
                        "the living lab to form a cycle anew", 90)
             open_view(driver, "overview", ".tiles")
             shoot(driver, screenshots, "console-overview.png")
+            open_view(driver, "charts", 'figure[data-chart="sessions"] canvas')
+            shoot(driver, screenshots, "console-charts.png")
         finally:
             if driver is not None:
                 driver.quit()

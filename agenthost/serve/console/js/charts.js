@@ -4,7 +4,7 @@
 const CHARTS = [
   {name: 'sessions', title: 'Sessions', unit: 'sessions',
    series: [['total', (p) => p.sessions_total], ['active', (p) => p.sessions_active]]},
-  {name: 'cpu', title: 'CPU busy', unit: '%',
+  {name: 'cpu', title: 'CPU busy', unit: '%', range: [0, 100.5],
    series: [['CPU busy', (p) => percent(p.cpu_busy_ratio)]]},
   {name: 'hit-ratios', title: 'Cache hit ratios', unit: '%',
    series: [['buffer cache', (p) => percent(p.buffer_cache_hit_ratio)],
@@ -48,8 +48,8 @@ function chartBox(chart, points, width) {
   if (rows.length && labels.length > 1) {
     const graph = new Dygraph(plot, rows, {
       labels, width, height: 200, legend: 'never', drawPoints: true,
-      includeZero: chart.unit !== '%', connectSeparatedPoints: false,
-      valueRange: chart.unit === '%' ? [0, 100.5] : null,
+      // The hit ratios scale to their figures, so that a drift shows.
+      includeZero: chart.unit !== '%', connectSeparatedPoints: false, valueRange: chart.range,
       labelsKMB: chart.unit !== '%', axes: {x: {pixelsPerLabel: 70}},
     });
     // A legend of the page's own: dygraphs' colours its keys with style
@@ -67,19 +67,14 @@ function chartBox(chart, points, width) {
 }
 
 async function renderCharts() {
-  let history;
-  try {
-    history = await api('/api/history');
-  } catch (error) {
-    if (error.status === 404) {
-      return [element('p', {id: 'charts-empty'},
-                      'No history yet: this server keeps none, so there is nothing to chart.')];
-    }
-    throw error;
-  }
+  const history = await api('/api/history');
   const source = dataSource();
   const points = (history.points || []).filter((p) => p.data_source === source);
-  const width = Math.max(320, Math.min(640, (document.getElementById('view').clientWidth - 40) / 2));
+  const width = Math.max(320, Math.min(640, (document.getElementById('view').clientWidth - 100) / 2));
+  if (!points.length) {
+    return [element('p', {id: 'charts-empty'}, 'No history yet: the server has collected no ' +
+                    'figures of ' + source + ' so far; it does every ' + history.interval_s + ' s.')];
+  }
   return [element('p', {class: 'hint'}, points.length + ' points of ' + source + ', one every ' +
                   history.interval_s + ' s, oldest first.'),
           element('div', {class: 'charts'}, CHARTS.map((chart) => chartBox(chart, points, width)))];
