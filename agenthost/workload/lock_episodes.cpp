@@ -1,6 +1,7 @@
 #include "agenthost/workload/lock_episodes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace agenthost {
