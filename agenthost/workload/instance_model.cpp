@@ -95,7 +95,7 @@ bool InstanceModel::NoticeEndedSessions(double now, SeededRandom* random) {
   return true;
 }
 
-bool InstanceModel::InsertLock(int64_t sid, const char* type, int64_t id1, int64_t id2,
+bool InstanceModel::AddLock(int64_t sid, const char* type, int64_t id1, int64_t id2,
                                int lmode, int request) {
   char addr[17];
   char kaddr[17];
@@ -130,8 +130,8 @@ bool InstanceModel::Begin(int64_t sid, int64_t object_id, double commit_at,
   // A waiter that gets its row holds the table's lock already.
   return lab_->Execute("DELETE FROM v$lock WHERE sid = ? AND type = 'TM' AND id1 = ?",
                        {sid, object_id}) &&
-         InsertLock(sid, "TM", object_id, 0, kRowExclusive, 0) &&
-         InsertLock(sid, "TX", transaction.id1, transaction.id2, kExclusive, 0) &&
+         AddLock(sid, "TM", object_id, 0, kRowExclusive, 0) &&
+         AddLock(sid, "TX", transaction.id1, transaction.id2, kExclusive, 0) &&
          LockObject(sid, object_id);
 }
 
@@ -141,8 +141,8 @@ bool InstanceModel::Wait(int64_t waiter, int64_t holder) {
   const bool same_table = own != transactions.end() && own->second.object_id == held.object_id;
   waits[waiter] = holder;
   sessions[waiter].active = true;
-  return InsertLock(waiter, "TX", held.id1, held.id2, 0, kExclusive) &&
-         (same_table || InsertLock(waiter, "TM", held.object_id, 0, kRowExclusive, 0)) &&
+  return AddLock(waiter, "TX", held.id1, held.id2, 0, kExclusive) &&
+         (same_table || AddLock(waiter, "TM", held.object_id, 0, kRowExclusive, 0)) &&
          (same_table || LockObject(waiter, held.object_id)) &&
          lab_->Execute(
              "UPDATE v$session_wait SET \"seq#\" = \"seq#\" + 1, "

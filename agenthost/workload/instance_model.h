@@ -49,6 +49,9 @@ class InstanceModel {
   // Sets what sid is doing as v$session and v$session_wait show it.
   bool SetActivity(int64_t sid, bool active);
 
+  // Adds a lock that sid holds (lmode) or requests (request).
+  bool AddLock(int64_t sid, const char* type, int64_t id1, int64_t id2, int lmode, int request);
+
   bool Free(int64_t sid) const;  // a user session in no transaction, waiting for no one
   std::set<int64_t> CycleMembers() const;
 
@@ -58,8 +61,6 @@ class InstanceModel {
   std::map<int64_t, int64_t> waits;             // waiter sid -> holder sid
 
  private:
-  bool InsertLock(int64_t sid, const char* type, int64_t id1, int64_t id2, int lmode,
-                  int request);
   bool LockObject(int64_t sid, int64_t object_id);
   // The waiter's row is granted: it goes on, and commits soon if it holds a
   // transaction of its own.

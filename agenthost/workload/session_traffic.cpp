@@ -96,10 +96,10 @@ bool SessionTraffic::LogOn(InstanceModel* model, SeededRandom* random, double no
   session = {serial, client.username, client.osuser, std::to_string(process + 1000),
              client.machine, client.program, client.module, client.sql_id, false, false};
   LabWriter* lab = model->lab();
-  const std::string tail = paddr + 9;
   return lab->Execute(
-             "INSERT INTO v$session VALUES (?, ?, ?, ?, 0, 'INACTIVE', ?, ?, ?, ?, ?, 'USER', ?, "
-             "?, ?, 'SQL*Net message from client', 'Idle', 'WAITING', 0, NULL)",
+             "INSERT INTO v$session (sid, \"serial#\", paddr, username, command, status, osuser, "
+             "process, machine, terminal, program, type, sql_id, module, logon_time) "
+             "VALUES (?, ?, ?, ?, 0, 'INACTIVE', ?, ?, ?, ?, ?, 'USER', ?, ?, ?)",
              {sid, serial, std::string(paddr), session.username, session.osuser, session.process,
               session.machine, std::string(client.terminal), session.program, session.sql_id,
               session.module, logon}) &&
@@ -113,8 +113,8 @@ bool SessionTraffic::LogOn(InstanceModel* model, SeededRandom* random, double no
          lab->Execute("INSERT INTO v$session_wait VALUES (?, 1, 'SQL*Net message from client', "
                       "'driver id', 1413697536, '#bytes', 1, NULL, 0, 'Idle', 0, 0, 'WAITING')",
                       {sid}) &&
-         lab->Execute("INSERT INTO v$lock VALUES (?, ?, ?, 'AE', 134, 0, 4, 0, 0, 0)",
-                      {"00000000F" + tail, "00000000G" + tail, sid}) &&
+         // Every session holds the edition lock in shared mode.
+         model->AddLock(sid, "AE", 134, 0, 4, 0) &&
          lab->Execute("UPDATE v$sysstat SET value = value + 1 WHERE name = 'logons cumulative'");
 }
 
