@@ -16,6 +16,18 @@ constexpr int64_t kTxExclusiveWait = 1415053318;
 constexpr int kExclusive = 6;
 constexpr int kRowExclusive = 3;
 
+// The statement of the lab's v$sqlarea that changes a table's rows, which
+// a session runs while it waits for one of them.
+std::string UpdateOf(int64_t object_id) {
+  switch (object_id) {
+    case 73412: return "8f2kq1a9wzx3d";  // ORDERS
+    case 73420: return "3hy7b0ctf4n2u";  // PAYMENTS
+    case 74050: return "9ra3c7vxe2q5h";  // GL_LEDGER
+    case 74055: return "2tk8n6sjw1p4b";  // GL_PERIOD
+    default: return "";
+  }
+}
+
 }  // namespace
 
 bool InstanceModel::Load(SeededRandom* random, std::string* error) {
@@ -140,7 +152,9 @@ bool InstanceModel::Wait(int64_t waiter, int64_t holder) {
   auto own = transactions.find(waiter);
   const bool same_table = own != transactions.end() && own->second.object_id == held.object_id;
   waits[waiter] = holder;
-  sessions[waiter].active = true;
+  Session& session = sessions[waiter];
+  session.active = true;
+  if (!UpdateOf(held.object_id).empty()) session.sql_id = UpdateOf(held.object_id);
   return AddLock(waiter, "TX", held.id1, held.id2, 0, kExclusive) &&
          (same_table || AddLock(waiter, "TM", held.object_id, 0, kRowExclusive, 0)) &&
          (same_table || LockObject(waiter, held.object_id)) &&
@@ -151,8 +165,10 @@ bool InstanceModel::Wait(int64_t waiter, int64_t holder) {
              "wait_class = 'Application', wait_time = 0, seconds_in_wait = 0, "
              "state = 'WAITING' WHERE sid = ?",
              {kTxExclusiveWait, held.id1, held.id2, waiter}) &&
-         lab_->Execute("UPDATE v$session SET status = 'ACTIVE', command = 6 WHERE sid = ?",
-                       {waiter});
+         lab_->Execute("UPDATE v$session SET status = 'ACTIVE', command = 6, sql_id = ? "
+                       "WHERE sid = ?",
+                       {session.sql_id.empty() ? SqlValue(nullptr) : SqlValue(session.sql_id),
+                        waiter});
 }
 
 bool InstanceModel::Grant(int64_t waiter, double now, SeededRandom* random) {

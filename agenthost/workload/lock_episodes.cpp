@@ -8,7 +8,7 @@ namespace agenthost {
 namespace {
 
 // The tables that the applications change (dba_objects of the lab).
-const int64_t kTables[] = {73412, 73420, 74050, 74055, 73181};
+const int64_t kTables[] = {73412, 73420, 74050, 74055};
 // At most this many cycles at once; more would hold most sessions.
 constexpr size_t kMostCycles = 2;
 
