@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace agenthost {
 namespace {
@@ -15,6 +20,75 @@ constexpr double kFullest = 0.97;
 constexpr int64_t kBlockBytes = 8192;
 
 int64_t Whole(double value) { return static_cast<int64_t>(std::llround(value)); }
+int64_t Integer(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+// Each row of the dictionary and library caches takes its share of the new
+// gets, pins and misses by the gets and pins it has had so far; the shares
+// are reckoned here, so that the statements are plain SQL of either kind.
+bool GrowCaches(LabWriter* lab, double dictionary_gets, double misses, double executions) {
+  std::vector<std::pair<std::string, int64_t>> rows;
+  double total = 0;
+  bool grown = lab->Query("SELECT \"cache#\", gets FROM v$rowcache", {},
+                          [&rows, &total](const std::vector<std::string>& row) {
+                            rows.emplace_back(row[0], Integer(row[1]));
+                            total += static_cast<double>(Integer(row[1]));
+                          });
+  for (const auto& [cache, gets] : rows) {
+    const double share = total > 0 ? static_cast<double>(gets) / total : 0;
+    grown = grown && lab->Execute("UPDATE v$rowcache SET gets = gets + ?, "
+                                  "getmisses = getmisses + ? WHERE \"cache#\" = ?",
+                                  {Whole(dictionary_gets * share), Whole(misses * share),
+                                   Integer(cache)});
+  }
+  std::vector<std::tuple<std::string, int64_t, int64_t>> spaces;
+  double pins = 0;
+  double gets = 0;
+  grown = grown && lab->Query("SELECT namespace, pins, gets FROM v$librarycache", {},
+                              [&](const std::vector<std::string>& row) {
+                                spaces.emplace_back(row[0], Integer(row[1]), Integer(row[2]));
+                                pins += static_cast<double>(Integer(row[1]));
+                                gets += static_cast<double>(Integer(row[2]));
+                              });
+  for (const auto& [space, space_pins, space_gets] : spaces) {
+    const double pin_share = pins > 0 ? static_cast<double>(space_pins) / pins : 0;
+    const double get_share = gets > 0 ? static_cast<double>(space_gets) / gets : 0;
+    grown = grown && lab->Execute(
+        "UPDATE v$librarycache SET pins = pins + ?, pinhits = pinhits + ?, gets = gets + ?, "
+        "gethits = gethits + ?, reloads = reloads + ? WHERE namespace = ?",
+        {Whole(executions * pin_share), Whole(executions * 0.9995 * pin_share),
+         Whole(executions * 0.18 * get_share), Whole(executions * 0.18 * 0.97 * get_share),
+         Whole(executions * 0.0003 * pin_share), space});
+  }
+  return grown;
+}
+
+// The filling tablespace loses bytes from its largest free extent until it
+// is nearly full.
+bool FillTablespace(LabWriter* lab, double bytes) {
+  const std::string name = kFillingTablespace;
+  double size = 0;
+  double free = 0;
+  int64_t file = 0, block = 0, largest = -1;
+  const bool read =
+      lab->Query("SELECT SUM(bytes) FROM dba_data_files WHERE tablespace_name = ?", {name},
+                 [&size](const std::vector<std::string>& row) {
+                   size = static_cast<double>(Integer(row[0]));
+                 }) &&
+      lab->Query("SELECT file_id, block_id, bytes FROM dba_free_space WHERE tablespace_name = ?",
+                 {name}, [&](const std::vector<std::string>& row) {
+                   free += static_cast<double>(Integer(row[2]));
+                   if (Integer(row[2]) <= largest) return;
+                   file = Integer(row[0]);
+                   block = Integer(row[1]);
+                   largest = Integer(row[2]);
+                 });
+  if (!read) return false;
+  if (largest <= 0 || free <= size * (1 - kFullest)) return true;
+  const int64_t left = std::max<int64_t>(0, largest - Whole(bytes) / kBlockBytes * kBlockBytes);
+  return lab->Execute("UPDATE dba_free_space SET bytes = ?, blocks = ? "
+                      "WHERE tablespace_name = ? AND file_id = ? AND block_id = ?",
+                      {left, left / kBlockBytes, name, file, block});
+}
 
 }  // namespace
 
@@ -53,23 +127,10 @@ bool CounterGrowth::Step(InstanceModel* model, SeededRandom* random, double now,
                    "WHEN 'IOWAIT_TIME' THEN ?4 ELSE 0 END",
                    {Whole(busy_ticks), Whole(idle_ticks), Whole(busy_ticks * 0.75),
                     Whole(physical / 200)}) &&
-      // Each cache row takes its share by the gets it has had so far.
-      lab->Execute("UPDATE v$rowcache SET gets = gets + ?1 * gets / (SELECT SUM(gets) FROM "
-                   "v$rowcache), getmisses = getmisses + ?2 * gets / (SELECT SUM(gets) FROM "
-                   "v$rowcache)",
-                   {Whole(dictionary_gets), Whole(misses)}) &&
-      lab->Execute("UPDATE v$librarycache SET "
-                   "pins = pins + ?1 * pins / (SELECT SUM(pins) FROM v$librarycache), "
-                   "pinhits = pinhits + ?2 * pins / (SELECT SUM(pins) FROM v$librarycache), "
-                   "gets = gets + ?3 * gets / (SELECT SUM(gets) FROM v$librarycache), "
-                   "gethits = gethits + ?4 * gets / (SELECT SUM(gets) FROM v$librarycache), "
-                   "reloads = reloads + ?5 * pins / (SELECT SUM(pins) FROM v$librarycache)",
-                   {Whole(executions), Whole(executions * 0.9995), Whole(executions * 0.18),
-                    Whole(executions * 0.18 * 0.97), Whole(executions * 0.0003)}) &&
-      lab->Execute("UPDATE v$filestat SET phyrds = phyrds + ?1 * (\"file#\" % 3 + 1), "
-                   "phyblkrd = phyblkrd + ?1 * (\"file#\" % 3 + 1), "
+      lab->Execute("UPDATE v$filestat SET phyrds = phyrds + ?1, phyblkrd = phyblkrd + ?1, "
                    "phywrts = phywrts + ?2, phyblkwrt = phyblkwrt + ?2",
-                   {Whole(physical / 12), Whole(current / 40)});
+                   {Whole(physical / 12), Whole(current / 40)}) &&
+      GrowCaches(lab, dictionary_gets, misses, executions);
   if (!system) return false;
 
   // The active sessions do the work, each its own share of it, and run
@@ -97,16 +158,7 @@ bool CounterGrowth::Step(InstanceModel* model, SeededRandom* random, double now,
     }
   }
 
-  // The filling tablespace loses free space from its largest free extent
-  // until it is nearly full.
-  const int64_t shrink = Whole(2.5 * 1048576 * load * seconds) / kBlockBytes * kBlockBytes;
-  return lab->Execute(
-      "UPDATE dba_free_space SET bytes = MAX(0, bytes - ?1), blocks = MAX(0, bytes - ?1) / ?2 "
-      "WHERE rowid = (SELECT rowid FROM dba_free_space WHERE tablespace_name = ?3 "
-      "ORDER BY bytes DESC LIMIT 1) AND (SELECT SUM(bytes) FROM dba_data_files "
-      "WHERE tablespace_name = ?3) * (1 - ?4) < (SELECT SUM(bytes) FROM dba_free_space "
-      "WHERE tablespace_name = ?3)",
-      {shrink, kBlockBytes, std::string(kFillingTablespace), kFullest});
+  return FillTablespace(lab, 2.5 * 1048576 * load * seconds);
 }
 
 }  // namespace agenthost

@@ -126,10 +126,14 @@ bool InstanceModel::LockObject(int64_t sid, int64_t object_id) {
   auto own = transactions.find(sid);
   const int64_t id1 = own == transactions.end() ? 0 : own->second.id1;
   const int64_t sequence = own == transactions.end() ? 0 : own->second.id2;
-  return lab_->Execute(
-      "INSERT OR REPLACE INTO v$locked_object VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {id1 >> 16, id1 & 0xffff, sequence, object_id, sid, session.username, session.osuser,
-       session.process, static_cast<int64_t>(kRowExclusive)});
+  return lab_->Execute("DELETE FROM v$locked_object WHERE session_id = ? AND object_id = ?",
+                       {sid, object_id}) &&
+         lab_->Execute(
+             "INSERT INTO v$locked_object (xidusn, xidslot, xidsqn, object_id, session_id, "
+             "oracle_username, os_user_name, process, locked_mode) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {id1 >> 16, id1 & 0xffff, sequence, object_id, sid, session.username,
+              session.osuser, session.process, static_cast<int64_t>(kRowExclusive)});
 }
 
 bool InstanceModel::Begin(int64_t sid, int64_t object_id, double commit_at,
@@ -216,7 +220,7 @@ bool InstanceModel::SetActivity(int64_t sid, bool active) {
   sessions[sid].active = active;
   const bool waited = active ? lab_->Execute(
       "UPDATE v$session_wait SET \"seq#\" = \"seq#\" + 1, event = 'db file sequential read', "
-      "p1text = 'file#', p1 = 5, p2text = 'block#', p2 = (sid * 7919) % 400000, "
+      "p1text = 'file#', p1 = 5, p2text = 'block#', p2 = sid * 7919, "
       "p3text = 'blocks', p3 = 1, wait_class = 'User I/O', wait_time = 1, "
       "seconds_in_wait = 0, state = 'WAITED SHORT TIME' WHERE sid = ?", {sid}) :
       lab_->Execute(

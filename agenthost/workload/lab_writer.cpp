@@ -118,7 +118,7 @@ bool LabWriter::InTransaction(const std::function<bool()>& change, std::string* 
   // and at once a write of nothing, which takes the write lock before any
   // read: another writer's commit cannot leave this transaction's snapshot
   // stale, and it never fails half-way for a lock.
-  if (!Execute("BEGIN") || !Execute("UPDATE v$sysstat SET value = value WHERE 0")) {
+  if (!Execute("BEGIN") || !Execute("UPDATE v$sysstat SET value = value WHERE 1 = 0")) {
     *error = error_;
     return false;
   }

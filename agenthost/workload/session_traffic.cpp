@@ -107,8 +107,12 @@ bool SessionTraffic::LogOn(InstanceModel* model, SeededRandom* random, double no
                       {std::string(paddr), process % 1000 + 100, std::to_string(process),
                        std::string("oracle@dbhost01"), random->Between(1500000, 4000000),
                        static_cast<int64_t>(4194304), static_cast<int64_t>(6291456)}) &&
-         lab->Execute("INSERT INTO v$sesstat VALUES (?, 0, 1), (?, 12, 0), (?, 14, 0)",
-                      {sid, sid, sid}) &&
+         lab->Execute("INSERT INTO v$sesstat (sid, \"statistic#\", value) VALUES (?, 0, 1)",
+                      {sid}) &&
+         lab->Execute("INSERT INTO v$sesstat (sid, \"statistic#\", value) VALUES (?, 12, 0)",
+                      {sid}) &&
+         lab->Execute("INSERT INTO v$sesstat (sid, \"statistic#\", value) VALUES (?, 14, 0)",
+                      {sid}) &&
          lab->Execute("INSERT INTO v$sess_io VALUES (?, 0, 0, 0, 0, 0, 0)", {sid}) &&
          lab->Execute("INSERT INTO v$session_wait VALUES (?, 1, 'SQL*Net message from client', "
                       "'driver id', 1413697536, '#bytes', 1, NULL, 0, 'Idle', 0, 0, 'WAITING')",
