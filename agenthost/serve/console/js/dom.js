@@ -39,16 +39,6 @@ function formatNumber(value) {
   return Number.isNaN(number) ? String(value) : GROUPING.format(number);
 }
 
-function formatBytes(bytes) {
-  const units = ['B', 'KiB', 'MiB', 'GiB', 'TiB'];
-  let unit = 0;
-  while (Math.abs(bytes) >= 1024 && unit < units.length - 1) {
-    bytes /= 1024;
-    unit += 1;
-  }
-  return GROUPING.format(bytes) + ' ' + units[unit];
-}
-
 function formatDuration(seconds) {
   const days = Math.floor(seconds / 86400);
   const hours = Math.floor((seconds % 86400) / 3600);
