@@ -8,7 +8,6 @@ namespace agenthost {
 namespace {
 
 int64_t Integer(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
-const std::string& Text(const std::string& text) { return text; }
 
 // An enqueue's name and mode as the p1 of its wait: 'TX' in the high bytes,
 // exclusive (6) below.
@@ -37,15 +36,15 @@ bool InstanceModel::Load(SeededRandom* random, std::string* error) {
                   {}, [this](const std::vector<std::string>& row) {
                     Session& session = sessions[Integer(row[0])];
                     session.serial = Integer(row[1]);
-                    session.username = Text(row[2]);
-                    session.osuser = Text(row[3]);
-                    session.process = Text(row[4]);
-                    session.machine = Text(row[5]);
-                    session.program = Text(row[6]);
-                    session.module = Text(row[7]);
-                    session.sql_id = Text(row[8]);
-                    session.background = Text(row[9]) == "BACKGROUND";
-                    session.active = Text(row[10]) == "ACTIVE";
+                    session.username = row[2];
+                    session.osuser = row[3];
+                    session.process = row[4];
+                    session.machine = row[5];
+                    session.program = row[6];
+                    session.module = row[7];
+                    session.sql_id = row[8];
+                    session.background = row[9] == "BACKGROUND";
+                    session.active = row[10] == "ACTIVE";
                   }) &&
       lab_->Query("SELECT sid, id1, id2 FROM v$lock WHERE type = 'TX' AND lmode > 0", {},
                   [this](const std::vector<std::string>& row) {
