@@ -1,0 +1,132 @@
+// The lab's walls and its reset as a running server meets them: the lab
+// connections it keeps across calls must carry nothing of one call into the
+// next, and must read the lab that a reset from elsewhere put in place.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "agenthost/serve/tests/serve_fixture.h"
+
+namespace agenthost {
+namespace {
+
+class ServeLabTest : public ServeTest {
+ protected:
+  // The reply of 1999 running sql, without its accounting, which must balance.
+  nlohmann::json Sql(const std::string& sql) {
+    const httplib::Result reply = Post("1999", nlohmann::json{{"sql", sql}}.dump());
+    if (!reply) {
+      ADD_FAILURE() << sql << ": no answer";
+      return nullptr;
+    }
+    EXPECT_EQ(reply->status, 200) << sql << ": " << reply->body;
+    nlohmann::json json = ParseJson(reply->body);
+    EXPECT_EQ(json["accounting"]["balanced"], true) << sql << ": " << reply->body;
+    return WithoutAccounting(json);
+  }
+};
+
+// Values that set each pragma to something other than the lab's own: a
+// number for most, the words of those that take words.
+std::vector<std::string> SettingsOf(const std::string& pragma) {
+  static const std::map<std::string, std::vector<std::string>> words = {
+      {"journal_mode", {"OFF", "DELETE"}},  {"locking_mode", {"EXCLUSIVE"}},
+      {"synchronous", {"OFF"}},             {"temp_store", {"MEMORY"}},
+      {"auto_vacuum", {"FULL"}},            {"secure_delete", {"FAST"}},
+      {"encoding", {"'UTF-16le'"}},         {"wal_checkpoint", {"TRUNCATE"}},
+      {"temp_store_directory", {"'/tmp'"}}, {"hard_heap_limit", {"20000"}},
+  };
+  std::vector<std::string> values = {"0", "1"};
+  const auto found = words.find(pragma);
+  if (found != words.end()) values.insert(values.end(), found->second.begin(), found->second.end());
+  return values;
+}
+
+// How a pragma's value is read, "" when it is not compared: the data
+// version counts other connections' commits, and a connection lists the
+// eponymous tables and the temporary database as it first uses them.
+std::string ReadingOf(const std::string& pragma) {
+  if (pragma == "data_version" || pragma == "module_list") return "";
+  if (pragma == "database_list") return "SELECT * FROM pragma_database_list WHERE name <> 'temp'";
+  return "SELECT * FROM pragma_" + pragma;
+}
+
+// Every pragma that SQLite names, in every form a client may write it,
+// through one server: afterwards every setting that SQLite shows reads as
+// before, on the connection that the next call gets, and an ordinary call
+// answers as before. Some 1,800 calls: 14 s under AddressSanitizer.
+TEST_F(ServeLabTest, NoPragmaOfAClientReachesTheNextCallOrTheProcess) {
+  const httplib::Result sessions_before = Post("1011", "{}");
+  ASSERT_TRUE(sessions_before);
+  const nlohmann::json sessions = WithoutAccounting(ParseJson(sessions_before->body));
+  ASSERT_EQ(sessions, CommandJson({"1011"}));
+
+  const nlohmann::json list = Sql("SELECT name FROM pragma_pragma_list");
+  ASSERT_EQ(list["result"], 0) << list;
+  std::vector<std::string> pragmas;
+  for (const nlohmann::json& row : list["datasets"][0]["rows"]) pragmas.push_back(row[0]);
+  ASSERT_GT(pragmas.size(), 50u);
+
+  // What each pragma shows when read as a table, and one query of them all
+  // (a count of the rows of those that show more than one value).
+  std::map<std::string, nlohmann::json> shown;
+  std::string fingerprint = "SELECT 'a' LIKE 'A'";
+  for (const std::string& pragma : pragmas) {
+    const std::string reading = ReadingOf(pragma);
+    if (reading.empty()) continue;
+    const nlohmann::json reply = Sql(reading);
+    shown[pragma] = reply;
+    if (reply["result"] != 0) continue;
+    const nlohmann::json& rows = reply["datasets"][0]["rows"];
+    fingerprint += rows.size() == 1 && rows[0].size() == 1
+                       ? ", (" + reading + ")"
+                       : ", (SELECT count(*) FROM (" + reading + "))";
+  }
+  // At least the settings that reach the whole process and those of the
+  // connection that change what a later call reads.
+  for (const char* setting : {"hard_heap_limit", "soft_heap_limit", "threads", "query_only",
+                              "busy_timeout", "locking_mode", "journal_mode", "trusted_schema",
+                              "reverse_unordered_selects", "database_list", "table_list"}) {
+    EXPECT_NE(fingerprint.find("(" + ReadingOf(setting) + ")"), std::string::npos)
+        << setting;
+  }
+  const nlohmann::json settings = Sql(fingerprint);
+  ASSERT_EQ(settings["result"], 0) << settings;
+
+  size_t calls = 0;
+  for (const std::string& pragma : pragmas) {
+    std::vector<std::string> statements = {"PRAGMA " + pragma, "PRAGMA main." + pragma};
+    for (const std::string& value : SettingsOf(pragma)) {
+      for (const std::string& form :
+           {"PRAGMA " + pragma + " = " + value, "PRAGMA " + pragma + "(" + value + ")",
+            "PRAGMA main." + pragma + " = " + value, "PRAGMA temp." + pragma + "(" + value + ")",
+            "SELECT * FROM pragma_" + pragma + "(" + value + ")"}) {
+        statements.push_back(form);
+      }
+    }
+    for (const std::string& statement : statements) {
+      const nlohmann::json reply = Sql(statement);
+      EXPECT_TRUE(reply["result"] == 0 || reply["result"] == -1) << statement << ": " << reply;
+      EXPECT_EQ(Sql(fingerprint), settings) << "after " << statement;
+      ++calls;
+    }
+  }
+  std::cout << calls << " pragma statements of " << pragmas.size() << " pragmas\n";
+
+  for (const auto& [pragma, reply] : shown) {
+    EXPECT_EQ(Sql(ReadingOf(pragma)), reply) << pragma;
+  }
+  const httplib::Result sessions_after = Post("1011", "{}");
+  ASSERT_TRUE(sessions_after);
+  EXPECT_EQ(WithoutAccounting(ParseJson(sessions_after->body)), sessions);
+  const httplib::Result kill = Post("1017", R"({"sid": 57, "serial#": 3318})");
+  ASSERT_TRUE(kill);
+  EXPECT_EQ(ParseJson(kill->body)["result"], 0) << kill->body;
+}
+
+}  // namespace
+}  // namespace agenthost
