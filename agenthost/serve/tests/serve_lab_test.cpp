@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "agenthost/serve/tests/serve_fixture.h"
@@ -126,6 +127,124 @@ TEST_F(ServeLabTest, NoPragmaOfAClientReachesTheNextCallOrTheProcess) {
   const httplib::Result kill = Post("1017", R"({"sid": 57, "serial#": 3318})");
   ASSERT_TRUE(kill);
   EXPECT_EQ(ParseJson(kill->body)["result"], 0) << kill->body;
+}
+
+// The sessions of a reply of 1011, by their number.
+std::set<std::string> SessionsOf(const nlohmann::json& reply) {
+  std::set<std::string> sessions;
+  if (reply["result"] != 0) return sessions;
+  for (const nlohmann::json& row : reply["datasets"][0]["rows"]) sessions.insert(row[0]);
+  return sessions;
+}
+
+class ServeResetTest : public ServeLabTest {
+ protected:
+  static constexpr int kBusyTimeoutMs = 3000;
+
+  void SetUp() override {
+    ServeLabTest::SetUp();
+    config_ = folder_.Write("agenthost.ini", "[data_sources]\nagentsvr = lab.db\n[lab]\n"
+                                             "busy_timeout_ms = " +
+                                                 std::to_string(kBusyTimeoutMs) + "\n");
+    Restart(PluginPath());
+  }
+
+  nlohmann::json Sessions(httplib::Client* client) {
+    const httplib::Result reply = client->Post("/api/call/1011", "{}", "application/json");
+    if (!reply || reply->status != 200) return nullptr;
+    return ParseJson(reply->body);
+  }
+
+  // The server's open descriptors of the lab file: its lab connections.
+  size_t LabDescriptors() const {
+    const std::string folder = "/proc/" + std::to_string(server_->pid()) + "/fd";
+    const std::string lab = folder_.path() + "/lab.db";
+    size_t count = 0;
+    DIR* fds = opendir(folder.c_str());
+    if (fds == nullptr) return 0;
+    while (const dirent* entry = readdir(fds)) {
+      char target[4096];
+      const std::string link = folder + "/" + entry->d_name;
+      const ssize_t length = readlink(link.c_str(), target, sizeof target);
+      if (length > 0 && std::string(target, length) == lab) ++count;
+    }
+    closedir(fds);
+    return count;
+  }
+};
+
+// A session ended through the server, resets from another process while
+// clients call, and the session is back through the same server, whose kept
+// connections read the lab in place. Every read answers, every kill is done
+// or refused, and no reset waits for the connections kept idle.
+TEST_F(ServeResetTest, AResetFromAnotherProcessReachesTheKeptConnectionsWithoutWaitingForThem) {
+  {
+    std::vector<std::thread> warm;
+    for (int i = 0; i < 8; ++i) {
+      warm.emplace_back([this] {
+        const std::unique_ptr<httplib::Client> client = server_->Client();
+        for (int call = 0; call < 5; ++call) EXPECT_EQ(Sessions(client.get())["result"], 0);
+      });
+    }
+    for (std::thread& thread : warm) thread.join();
+  }
+  EXPECT_GE(LabDescriptors(), 2u) << "the server keeps lab connections while idle";
+  const httplib::Result kill = Post("1017", R"({"sid": 57, "serial#": 3318})");
+  ASSERT_TRUE(kill);
+  ASSERT_EQ(ParseJson(kill->body)["result"], 0) << kill->body;
+  ASSERT_EQ(SessionsOf(Sessions(client_.get())).count("57"), 0u);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0}, failed_reads{0}, kills_done{0}, kills_refused{0}, kills_failed{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 4; ++i) {
+    clients.emplace_back([&] {
+      const std::unique_ptr<httplib::Client> client = server_->Client();
+      while (!stop) {
+        const size_t sessions = SessionsOf(Sessions(client.get())).size();
+        // 19, less the two sessions that may be ended meanwhile.
+        if (sessions < 17 || sessions > 19) ++failed_reads;
+        ++reads;
+      }
+    });
+  }
+  clients.emplace_back([&] {
+    const std::unique_ptr<httplib::Client> client = server_->Client();
+    while (!stop) {
+      const httplib::Result reply =
+          client->Post("/api/call/1017", R"({"sid": 94, "serial#": 2277})", "application/json");
+      const nlohmann::json json = reply && reply->status == 200 ? ParseJson(reply->body) : nullptr;
+      if (json.is_null()) {
+        ++kills_failed;
+      } else if (json["result"] == 0) {
+        ++kills_done;
+      } else {
+        ++kills_refused;  // the session was already gone, or the lab busy
+      }
+    }
+  });
+  std::vector<double> seconds;
+  for (int round = 0; round < 3; ++round) {
+    const int before = reads;
+    while (reads < before + 20) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto start = std::chrono::steady_clock::now();
+    const CommandRun reset = RunAgenthost({"--config", config_, "lab-reset"}, "", folder_);
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    EXPECT_EQ(reset.status, 0) << "a busy reset exits 4: " << reset.err;
+  }
+  const int before = reads;
+  while (reads < before + 20) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  stop = true;
+  for (std::thread& thread : clients) thread.join();
+
+  EXPECT_EQ(failed_reads, 0) << "of " << reads << " reads";
+  EXPECT_EQ(kills_failed, 0);
+  EXPECT_GT(kills_done, 0) << "a reset brings session 94 back to be ended again";
+  EXPECT_EQ(SessionsOf(Sessions(client_.get())).count("57"), 1u)
+      << "the session ended before the resets is back";
+  std::cout << reads << " reads, " << kills_done << " kills done and " << kills_refused
+            << " refused beside 3 resets of " << seconds[0] << ", " << seconds[1] << ", "
+            << seconds[2] << " s (busy time-out " << kBusyTimeoutMs / 1000.0 << " s)\n";
 }
 
 }  // namespace
