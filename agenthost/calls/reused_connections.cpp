@@ -100,10 +100,6 @@ dovin::DbConnection* ReusedConnections::Connect(std::string* why) {
   return connection;
 }
 
-dovin::DbConnection* ReusedConnections::ConnectAsHost(std::string* why) {
-  return lab_->ConnectAsHost(why);
-}
-
 ReusedConnections::Reused* ReusedConnections::TakeIdle(dev_t device, ino_t inode) {
   std::vector<Reused*> stale;
   Reused* kept = nullptr;

@@ -32,9 +32,9 @@ class ReusedConnections final : public LabDatabase {
 
   dovin::DbConnection* Connect(std::string* why) override;
   using LabDatabase::Connect;
-  // The host's own connections change what clients may not, so none is
-  // kept: each is the lab's, closed by its Release.
-  dovin::DbConnection* ConnectAsHost(std::string* why) override;
+  // The host's own connections are never kept: each may change the fixed
+  // views, which no client's call may inherit.
+  dovin::DbConnection* ConnectAsHost(std::string* why) override { return lab_->ConnectAsHost(why); }
 
   // Connections opened and connections reused since the start, for tests.
   size_t opened() const;
