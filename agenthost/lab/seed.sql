@@ -10,7 +10,9 @@
 
 -- Sessions and their processes ----------------------------------------------
 
-CREATE TABLE v$session (
+-- One row per session; its waits are in v$session_wait, its blockers are
+-- read from the locks (see the views below).
+CREATE TABLE lab_session (
   sid INTEGER PRIMARY KEY,
   "serial#" INTEGER NOT NULL,
   paddr TEXT NOT NULL,
@@ -26,33 +28,32 @@ CREATE TABLE v$session (
   sql_id TEXT,
   module TEXT,
   logon_time TEXT,
-  event TEXT,
-  wait_class TEXT,
-  state TEXT,
-  seconds_in_wait INTEGER,
-  blocking_session INTEGER
+  action TEXT,
+  client_info TEXT,
+  prev_sql_id TEXT,
+  sql_exec_start TEXT
 );
 
-INSERT INTO v$session VALUES
-(1, 18211, '000000009E3A1028', NULL, 0, 'ACTIVE', 'oracle', '2101', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (PMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', 'pmon timer', 'Idle', 'WAITING', 3, NULL),
-(2, 50833, '000000009E3A2418', NULL, 0, 'ACTIVE', 'oracle', '2105', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (VKTM)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', 'VKTM Logical Idle Wait', 'Idle', 'WAITING', 2097181, NULL),
-(3, 33127, '000000009E3A3808', NULL, 0, 'ACTIVE', 'oracle', '2127', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (DBW0)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'rdbms ipc message', 'Idle', 'WAITING', 1, NULL),
-(4, 4521, '000000009E3A4BF8', NULL, 0, 'ACTIVE', 'oracle', '2131', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (LGWR)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'rdbms ipc message', 'Idle', 'WAITING', 0, NULL),
-(5, 61209, '000000009E3A5FE8', NULL, 0, 'ACTIVE', 'oracle', '2135', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (CKPT)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'rdbms ipc message', 'Idle', 'WAITING', 2, NULL),
-(6, 27444, '000000009E3A73D8', NULL, 0, 'ACTIVE', 'oracle', '2139', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (SMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'smon timer', 'Idle', 'WAITING', 187, NULL),
-(12, 40211, '000000009E3B07C8', 'SYS', 3, 'ACTIVE', 'oracle', '30412', 'dbhost01', 'pts/0', 'sqlplus@dbhost01 (TNS V1-V3)', 'USER', '5c9xv2mhq8r1k', 'sqlplus@dbhost01 (TNS V1-V3)', '2026-12-22 08:41:17', 'SQL*Net message to client', 'Network', 'WAITED SHORT TIME', 0, NULL),
-(21, 7781, '000000009E3B1BB8', 'SCOTT', 0, 'INACTIVE', 'scott', '1234', 'appsrv01', 'unknown', 'order-service', 'USER', NULL, 'order-service', '2026-12-22 07:58:02', 'SQL*Net message from client', 'Idle', 'WAITING', 1543, NULL),
-(33, 12093, '000000009E3B2FA8', 'HR', 3, 'ACTIVE', '张伟', '7344:9120', 'WORKGROUP\研发部-PC07', 'PC07', 'dbquery.exe', 'USER', '1w8dmq6pa3zt0', '数据查询工具', '2026-12-22 09:03:48', 'SQL*Net message from client', 'Idle', 'WAITING', 12, NULL),
-(41, 2905, '000000009E3B4398', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv01', 'unknown', 'order-service', 'USER', '8f2kq1a9wzx3d', '订单结算', '2026-12-22 06:30:11', 'enq: TX - row lock contention', 'Application', 'WAITING', 318, 57),
-(57, 3318, '000000009E3B5788', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'order-service', 'USER', '3hy7b0ctf4n2u', '订单结算', '2026-12-22 06:30:14', 'enq: TX - row lock contention', 'Application', 'WAITING', 315, 63),
-(63, 1142, '000000009E3B6B78', 'APP_PAY', 6, 'ACTIVE', 'payuser', '1234', 'appsrv03', 'unknown', 'PaymentService', 'USER', '6dq0w5kzr9m7e', '支付对账', '2026-12-22 06:29:58', 'enq: TX - row lock contention', 'Application', 'WAITING', 311, 41),
-(72, 5530, '000000009E3B7F68', 'FIN', 6, 'ACTIVE', '李娜', '6120:3344', 'CAIWU-PC03', 'PC03', '财务月结.exe', 'USER', '2tk8n6sjw1p4b', '月末结账', '2026-12-22 08:15:27', 'enq: TX - row lock contention', 'Application', 'WAITING', 95, 85),
-(85, 9981, '000000009E3B9358', 'FIN', 6, 'ACTIVE', '王芳', '5528:7716', 'CAIWU-PC05', 'PC05', '财务月结.exe', 'USER', '9ra3c7vxe2q5h', '月末结账', '2026-12-22 08:02:40', 'enq: TX - row lock contention', 'Application', 'WAITING', 142, 94),
-(94, 2277, '000000009E3BA748', 'FIN', 0, 'INACTIVE', '李娜', '6120:1072', 'CAIWU-PC03', 'PC03', 'sqlplus.exe', 'USER', NULL, 'SQL*Plus', '2026-12-22 07:44:09', 'SQL*Net message from client', 'Idle', 'WAITING', 1377, NULL),
-(101, 14420, '000000009E3BBB38', 'DBSNMP', 0, 'INACTIVE', 'oracle', '4402', 'dbhost01', 'UNKNOWN', 'monitor@dbhost01 (TNS V1-V3)', 'USER', NULL, 'monitor_agent', '2026-11-28 06:15:02', 'SQL*Net message from client', 'Idle', 'WAITING', 14, NULL),
-(108, 877, '000000009E3BCF28', 'APP_ORDER', 0, 'INACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'order-service', 'USER', '0zz9ag3p2k1xm', 'order-service', '2026-12-22 05:12:36', 'SQL*Net message from client', 'Idle', 'WAITING', 2210, NULL),
-(115, 30419, '000000009E3BE318', 'RPT_USER', 3, 'ACTIVE', 'rptuser', '3316', 'bi-srv01', 'unknown', 'ReportServer.exe', 'USER', '4mfp8z1yd6k0s', '销售日报', '2026-12-22 08:55:03', 'db file sequential read', 'User I/O', 'WAITING', 0, NULL),
-(120, 6602, '000000009E3BF708', 'REPLADMIN', 3, 'ACTIVE', 'repl', '15872', 'replhost01', 'unknown', 'replicat@replhost01 (TNS V1-V3)', 'USER', NULL, 'REPL-ORDERS', '2026-12-01 22:10:45', 'SQL*Net more data from client', 'Network', 'WAITED SHORT TIME', 0, NULL);
+INSERT INTO lab_session VALUES
+(1, 18211, '000000009E3A1028', NULL, 0, 'ACTIVE', 'oracle', '2101', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (PMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', NULL, NULL, NULL, NULL),
+(2, 50833, '000000009E3A2418', NULL, 0, 'ACTIVE', 'oracle', '2105', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (VKTM)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', NULL, NULL, NULL, NULL),
+(3, 33127, '000000009E3A3808', NULL, 0, 'ACTIVE', 'oracle', '2127', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (DBW0)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', NULL, NULL, NULL, NULL),
+(4, 4521, '000000009E3A4BF8', NULL, 0, 'ACTIVE', 'oracle', '2131', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (LGWR)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', NULL, NULL, NULL, NULL),
+(5, 61209, '000000009E3A5FE8', NULL, 0, 'ACTIVE', 'oracle', '2135', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (CKPT)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', NULL, NULL, NULL, NULL),
+(6, 27444, '000000009E3A73D8', NULL, 0, 'ACTIVE', 'oracle', '2139', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (SMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', NULL, NULL, NULL, NULL),
+(12, 40211, '000000009E3B07C8', 'SYS', 3, 'ACTIVE', 'oracle', '30412', 'dbhost01', 'pts/0', 'sqlplus@dbhost01 (TNS V1-V3)', 'USER', '5c9xv2mhq8r1k', 'sqlplus@dbhost01 (TNS V1-V3)', '2026-12-22 08:41:17', NULL, NULL, NULL, NULL),
+(21, 7781, '000000009E3B1BB8', 'SCOTT', 0, 'INACTIVE', 'scott', '1234', 'appsrv01', 'unknown', 'order-service', 'USER', NULL, 'order-service', '2026-12-22 07:58:02', NULL, NULL, NULL, NULL),
+(33, 12093, '000000009E3B2FA8', 'HR', 3, 'ACTIVE', '张伟', '7344:9120', 'WORKGROUP\研发部-PC07', 'PC07', 'dbquery.exe', 'USER', '1w8dmq6pa3zt0', '数据查询工具', '2026-12-22 09:03:48', NULL, NULL, NULL, NULL),
+(41, 2905, '000000009E3B4398', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv01', 'unknown', 'order-service', 'USER', '8f2kq1a9wzx3d', '订单结算', '2026-12-22 06:30:11', NULL, NULL, NULL, NULL),
+(57, 3318, '000000009E3B5788', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'order-service', 'USER', '3hy7b0ctf4n2u', '订单结算', '2026-12-22 06:30:14', NULL, NULL, NULL, NULL),
+(63, 1142, '000000009E3B6B78', 'APP_PAY', 6, 'ACTIVE', 'payuser', '1234', 'appsrv03', 'unknown', 'PaymentService', 'USER', '6dq0w5kzr9m7e', '支付对账', '2026-12-22 06:29:58', NULL, NULL, NULL, NULL),
+(72, 5530, '000000009E3B7F68', 'FIN', 6, 'ACTIVE', '李娜', '6120:3344', 'CAIWU-PC03', 'PC03', '财务月结.exe', 'USER', '2tk8n6sjw1p4b', '月末结账', '2026-12-22 08:15:27', NULL, NULL, NULL, NULL),
+(85, 9981, '000000009E3B9358', 'FIN', 6, 'ACTIVE', '王芳', '5528:7716', 'CAIWU-PC05', 'PC05', '财务月结.exe', 'USER', '9ra3c7vxe2q5h', '月末结账', '2026-12-22 08:02:40', NULL, NULL, NULL, NULL),
+(94, 2277, '000000009E3BA748', 'FIN', 0, 'INACTIVE', '李娜', '6120:1072', 'CAIWU-PC03', 'PC03', 'sqlplus.exe', 'USER', NULL, 'SQL*Plus', '2026-12-22 07:44:09', NULL, NULL, NULL, NULL),
+(101, 14420, '000000009E3BBB38', 'DBSNMP', 0, 'INACTIVE', 'oracle', '4402', 'dbhost01', 'UNKNOWN', 'monitor@dbhost01 (TNS V1-V3)', 'USER', NULL, 'monitor_agent', '2026-11-28 06:15:02', NULL, NULL, NULL, NULL),
+(108, 877, '000000009E3BCF28', 'APP_ORDER', 0, 'INACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'order-service', 'USER', '0zz9ag3p2k1xm', 'order-service', '2026-12-22 05:12:36', NULL, NULL, NULL, NULL),
+(115, 30419, '000000009E3BE318', 'RPT_USER', 3, 'ACTIVE', 'rptuser', '3316', 'bi-srv01', 'unknown', 'ReportServer.exe', 'USER', '4mfp8z1yd6k0s', '销售日报', '2026-12-22 08:55:03', NULL, NULL, NULL, NULL),
+(120, 6602, '000000009E3BF708', 'REPLADMIN', 3, 'ACTIVE', 'repl', '15872', 'replhost01', 'unknown', 'replicat@replhost01 (TNS V1-V3)', 'USER', NULL, 'REPL-ORDERS', '2026-12-01 22:10:45', NULL, NULL, NULL, NULL);
 
 CREATE TABLE v$process (
   addr TEXT PRIMARY KEY,
@@ -197,7 +198,9 @@ INSERT INTO v$session_wait VALUES
 
 -- Locks and the sessions that wait for them ---------------------------------
 
-CREATE TABLE v$lock (
+-- A held lock has lmode > 0, a wait request > 0 on the same type, id1 and
+-- id2; v$lock says which held ones block.
+CREATE TABLE lab_lock (
   addr TEXT PRIMARY KEY,
   kaddr TEXT,
   sid INTEGER NOT NULL,
@@ -206,54 +209,55 @@ CREATE TABLE v$lock (
   id2 INTEGER,
   lmode INTEGER,
   request INTEGER,
-  ctime INTEGER,
-  block INTEGER
+  ctime INTEGER
 );
+
+CREATE INDEX lab_lock_resource ON lab_lock (type, id1, id2);
 
 -- TX id1 is the undo segment number shifted 16 bits left plus the slot, id2
 -- the sequence; TM id1 is the object id.
-INSERT INTO v$lock VALUES
-('00000000A1C40010', '00000000A1C40038', 3, 'MR', 1, 0, 4, 0, 2097180, 0),
-('00000000A1C40080', '00000000A1C400A8', 3, 'MR', 2, 0, 4, 0, 2097180, 0),
-('00000000A1C400F0', '00000000A1C40118', 3, 'MR', 3, 0, 4, 0, 2097180, 0),
-('00000000A1C40160', '00000000A1C40188', 3, 'MR', 4, 0, 4, 0, 2097180, 0),
-('00000000A1C401D0', '00000000A1C401F8', 3, 'MR', 201, 0, 4, 0, 2097180, 0),
-('00000000A1C40240', '00000000A1C40268', 5, 'RT', 1, 0, 6, 0, 2097182, 0),
-('00000000A1C402B0', '00000000A1C402D8', 4, 'XR', 4, 0, 1, 0, 2097183, 0),
-('00000000A1C40320', '00000000A1C40348', 12, 'AE', 134, 0, 4, 0, 1821, 0),
-('00000000A1C40390', '00000000A1C403B8', 21, 'AE', 134, 0, 4, 0, 5415, 0),
-('00000000A1C40400', '00000000A1C40428', 33, 'AE', 134, 0, 4, 0, 870, 0),
-('00000000A1C40470', '00000000A1C40498', 41, 'AE', 134, 0, 4, 0, 9727, 0),
-('00000000A1C404E0', '00000000A1C40508', 57, 'AE', 134, 0, 4, 0, 9724, 0),
-('00000000A1C40550', '00000000A1C40578', 63, 'AE', 134, 0, 4, 0, 9740, 0),
-('00000000A1C405C0', '00000000A1C405E8', 72, 'AE', 134, 0, 4, 0, 2411, 0),
-('00000000A1C40630', '00000000A1C40658', 85, 'AE', 134, 0, 4, 0, 3178, 0),
-('00000000A1C406A0', '00000000A1C406C8', 94, 'AE', 134, 0, 4, 0, 3889, 0),
-('00000000A1C40710', '00000000A1C40738', 101, 'AE', 134, 0, 4, 0, 2079036, 0),
-('00000000A1C40780', '00000000A1C407A8', 108, 'AE', 134, 0, 4, 0, 13651, 0),
-('00000000A1C407F0', '00000000A1C40818', 115, 'AE', 134, 0, 4, 0, 1055, 0),
-('00000000A1C40860', '00000000A1C40888', 120, 'AE', 134, 0, 4, 0, 1765572, 0),
-('00000000A1C41010', '00000000A1C41038', 21, 'TM', 73181, 0, 3, 0, 1602, 0),
-('00000000A1C41080', '00000000A1C410A8', 21, 'TX', 262158, 12007, 6, 0, 1602, 0),
-('00000000A1C410F0', '00000000A1C41118', 41, 'TM', 73412, 0, 3, 0, 331, 0),
-('00000000A1C41160', '00000000A1C41188', 41, 'TX', 655364, 3019, 6, 0, 331, 1),
-('00000000A1C411D0', '00000000A1C411F8', 41, 'TX', 720901, 1288, 0, 6, 318, 0),
-('00000000A1C41240', '00000000A1C41268', 57, 'TM', 73412, 0, 3, 0, 327, 0),
-('00000000A1C412B0', '00000000A1C412D8', 57, 'TM', 73420, 0, 3, 0, 316, 0),
-('00000000A1C41320', '00000000A1C41348', 57, 'TX', 720901, 1288, 6, 0, 327, 1),
-('00000000A1C41390', '00000000A1C413B8', 57, 'TX', 589837, 4410, 0, 6, 315, 0),
-('00000000A1C41400', '00000000A1C41428', 63, 'TM', 73420, 0, 3, 0, 340, 0),
-('00000000A1C41470', '00000000A1C41498', 63, 'TM', 73412, 0, 3, 0, 312, 0),
-('00000000A1C414E0', '00000000A1C41508', 63, 'TX', 589837, 4410, 6, 0, 340, 1),
-('00000000A1C41550', '00000000A1C41578', 63, 'TX', 655364, 3019, 0, 6, 311, 0),
-('00000000A1C415C0', '00000000A1C415E8', 94, 'TM', 74050, 0, 3, 0, 1390, 0),
-('00000000A1C41630', '00000000A1C41658', 94, 'TX', 393219, 871, 6, 0, 1390, 1),
-('00000000A1C416A0', '00000000A1C416C8', 85, 'TM', 74050, 0, 3, 0, 151, 0),
-('00000000A1C41710', '00000000A1C41738', 85, 'TM', 74055, 0, 3, 0, 149, 0),
-('00000000A1C41780', '00000000A1C417A8', 85, 'TX', 458770, 2231, 6, 0, 149, 1),
-('00000000A1C417F0', '00000000A1C41818', 85, 'TX', 393219, 871, 0, 6, 142, 0),
-('00000000A1C41860', '00000000A1C41888', 72, 'TM', 74055, 0, 3, 0, 96, 0),
-('00000000A1C418D0', '00000000A1C418F8', 72, 'TX', 458770, 2231, 0, 6, 95, 0);
+INSERT INTO lab_lock VALUES
+('00000000A1C40010', '00000000A1C40038', 3, 'MR', 1, 0, 4, 0, 2097180),
+('00000000A1C40080', '00000000A1C400A8', 3, 'MR', 2, 0, 4, 0, 2097180),
+('00000000A1C400F0', '00000000A1C40118', 3, 'MR', 3, 0, 4, 0, 2097180),
+('00000000A1C40160', '00000000A1C40188', 3, 'MR', 4, 0, 4, 0, 2097180),
+('00000000A1C401D0', '00000000A1C401F8', 3, 'MR', 201, 0, 4, 0, 2097180),
+('00000000A1C40240', '00000000A1C40268', 5, 'RT', 1, 0, 6, 0, 2097182),
+('00000000A1C402B0', '00000000A1C402D8', 4, 'XR', 4, 0, 1, 0, 2097183),
+('00000000A1C40320', '00000000A1C40348', 12, 'AE', 134, 0, 4, 0, 1821),
+('00000000A1C40390', '00000000A1C403B8', 21, 'AE', 134, 0, 4, 0, 5415),
+('00000000A1C40400', '00000000A1C40428', 33, 'AE', 134, 0, 4, 0, 870),
+('00000000A1C40470', '00000000A1C40498', 41, 'AE', 134, 0, 4, 0, 9727),
+('00000000A1C404E0', '00000000A1C40508', 57, 'AE', 134, 0, 4, 0, 9724),
+('00000000A1C40550', '00000000A1C40578', 63, 'AE', 134, 0, 4, 0, 9740),
+('00000000A1C405C0', '00000000A1C405E8', 72, 'AE', 134, 0, 4, 0, 2411),
+('00000000A1C40630', '00000000A1C40658', 85, 'AE', 134, 0, 4, 0, 3178),
+('00000000A1C406A0', '00000000A1C406C8', 94, 'AE', 134, 0, 4, 0, 3889),
+('00000000A1C40710', '00000000A1C40738', 101, 'AE', 134, 0, 4, 0, 2079036),
+('00000000A1C40780', '00000000A1C407A8', 108, 'AE', 134, 0, 4, 0, 13651),
+('00000000A1C407F0', '00000000A1C40818', 115, 'AE', 134, 0, 4, 0, 1055),
+('00000000A1C40860', '00000000A1C40888', 120, 'AE', 134, 0, 4, 0, 1765572),
+('00000000A1C41010', '00000000A1C41038', 21, 'TM', 73181, 0, 3, 0, 1602),
+('00000000A1C41080', '00000000A1C410A8', 21, 'TX', 262158, 12007, 6, 0, 1602),
+('00000000A1C410F0', '00000000A1C41118', 41, 'TM', 73412, 0, 3, 0, 331),
+('00000000A1C41160', '00000000A1C41188', 41, 'TX', 655364, 3019, 6, 0, 331),
+('00000000A1C411D0', '00000000A1C411F8', 41, 'TX', 720901, 1288, 0, 6, 318),
+('00000000A1C41240', '00000000A1C41268', 57, 'TM', 73412, 0, 3, 0, 327),
+('00000000A1C412B0', '00000000A1C412D8', 57, 'TM', 73420, 0, 3, 0, 316),
+('00000000A1C41320', '00000000A1C41348', 57, 'TX', 720901, 1288, 6, 0, 327),
+('00000000A1C41390', '00000000A1C413B8', 57, 'TX', 589837, 4410, 0, 6, 315),
+('00000000A1C41400', '00000000A1C41428', 63, 'TM', 73420, 0, 3, 0, 340),
+('00000000A1C41470', '00000000A1C41498', 63, 'TM', 73412, 0, 3, 0, 312),
+('00000000A1C414E0', '00000000A1C41508', 63, 'TX', 589837, 4410, 6, 0, 340),
+('00000000A1C41550', '00000000A1C41578', 63, 'TX', 655364, 3019, 0, 6, 311),
+('00000000A1C415C0', '00000000A1C415E8', 94, 'TM', 74050, 0, 3, 0, 1390),
+('00000000A1C41630', '00000000A1C41658', 94, 'TX', 393219, 871, 6, 0, 1390),
+('00000000A1C416A0', '00000000A1C416C8', 85, 'TM', 74050, 0, 3, 0, 151),
+('00000000A1C41710', '00000000A1C41738', 85, 'TM', 74055, 0, 3, 0, 149),
+('00000000A1C41780', '00000000A1C417A8', 85, 'TX', 458770, 2231, 6, 0, 149),
+('00000000A1C417F0', '00000000A1C41818', 85, 'TX', 393219, 871, 0, 6, 142),
+('00000000A1C41860', '00000000A1C41888', 72, 'TM', 74055, 0, 3, 0, 96),
+('00000000A1C418D0', '00000000A1C418F8', 72, 'TX', 458770, 2231, 0, 6, 95);
 
 CREATE TABLE v$locked_object (
   xidusn INTEGER,
@@ -280,23 +284,6 @@ INSERT INTO v$locked_object VALUES
 (7, 18, 2231, 74055, 85, 'FIN', '王芳', '5528:7716', 3),
 (0, 0, 0, 74055, 72, 'FIN', '李娜', '6120:3344', 3);
 
-CREATE TABLE dba_waiters (
-  waiting_session INTEGER NOT NULL,
-  holding_session INTEGER NOT NULL,
-  lock_type TEXT,
-  mode_held TEXT,
-  mode_requested TEXT,
-  lock_id1 TEXT,
-  lock_id2 TEXT
-);
-
-INSERT INTO dba_waiters VALUES
-(41, 57, 'Transaction', 'Exclusive', 'Exclusive', '720901', '1288'),
-(57, 63, 'Transaction', 'Exclusive', 'Exclusive', '589837', '4410'),
-(63, 41, 'Transaction', 'Exclusive', 'Exclusive', '655364', '3019'),
-(72, 85, 'Transaction', 'Exclusive', 'Exclusive', '458770', '2231'),
-(85, 94, 'Transaction', 'Exclusive', 'Exclusive', '393219', '871');
-
 CREATE TABLE dba_objects (
   owner TEXT NOT NULL,
   object_name TEXT NOT NULL,
@@ -320,34 +307,124 @@ INSERT INTO dba_objects VALUES
 ('FIN', 'GL_LEDGER', 74050, 74050, 'TABLE', '2023-06-20 16:03:48', '2026-12-01 00:30:00', 'VALID'),
 ('FIN', 'GL_PERIOD', 74055, 74055, 'TABLE', '2023-06-20 16:03:51', '2026-12-01 00:30:02', 'VALID');
 
+-- What is read from the locks: who waits for whom, which held locks block,
+-- and the sessions as Oracle shows them. A deadlock is waits that close a
+-- cycle.
+CREATE VIEW dba_waiters AS
+SELECT w.sid AS waiting_session, h.sid AS holding_session,
+       CASE w.type WHEN 'TX' THEN 'Transaction' WHEN 'TM' THEN 'DML' ELSE w.type END AS lock_type,
+       CASE h.lmode WHEN 1 THEN 'Null' WHEN 2 THEN 'Row-S (SS)' WHEN 3 THEN 'Row-X (SX)'
+                    WHEN 4 THEN 'Share' WHEN 5 THEN 'S/Row-X (SSX)' WHEN 6 THEN 'Exclusive'
+                    ELSE 'None' END AS mode_held,
+       CASE w.request WHEN 1 THEN 'Null' WHEN 2 THEN 'Row-S (SS)' WHEN 3 THEN 'Row-X (SX)'
+                      WHEN 4 THEN 'Share' WHEN 5 THEN 'S/Row-X (SSX)' WHEN 6 THEN 'Exclusive'
+                      ELSE 'None' END AS mode_requested,
+       CAST(w.id1 AS TEXT) AS lock_id1, CAST(w.id2 AS TEXT) AS lock_id2
+  FROM lab_lock w
+  JOIN lab_lock h ON h.type = w.type AND h.id1 = w.id1 AND h.id2 = w.id2
+                 AND h.lmode > 0 AND h.sid != w.sid
+ WHERE w.request > 0
+ ORDER BY w.sid, h.sid;
+
+CREATE VIEW v$lock AS
+SELECT l.addr, l.kaddr, l.sid, l.type, l.id1, l.id2, l.lmode, l.request, l.ctime,
+       CASE WHEN l.lmode > 0 AND EXISTS (SELECT 1 FROM lab_lock w
+                                          WHERE w.request > 0 AND w.sid != l.sid AND w.type = l.type
+                                            AND w.id1 = l.id1 AND w.id2 = l.id2)
+            THEN 1 ELSE 0 END AS block,
+       0 AS con_id
+  FROM lab_lock l;
+
+-- The end of each chain of waits: NULL for a session in a cycle.
+CREATE VIEW lab_final_blocker AS
+WITH RECURSIVE chain(sid, holder, depth) AS (
+  SELECT waiting_session, holding_session, 1 FROM dba_waiters
+  UNION
+  SELECT c.sid, w.holding_session, c.depth + 1
+    FROM chain c JOIN dba_waiters w ON w.waiting_session = c.holder
+   WHERE c.depth < 1000 AND w.holding_session != c.sid)
+SELECT sid, min(holder) AS holder FROM chain c
+ WHERE NOT EXISTS (SELECT 1 FROM dba_waiters w WHERE w.waiting_session = c.holder)
+ GROUP BY sid;
+
+CREATE VIEW v$session AS
+SELECT s.sid, s."serial#", s.paddr, s.username, s.command, s.status, s.osuser, s.process,
+       s.machine, s.terminal, s.program, s.type, s.sql_id, s.module, s.logon_time,
+       w.event, w.wait_class, w.state, w.seconds_in_wait,
+       (SELECT min(holding_session) FROM dba_waiters WHERE waiting_session = s.sid) AS blocking_session,
+       CASE WHEN EXISTS (SELECT 1 FROM dba_waiters WHERE waiting_session = s.sid) THEN 'VALID'
+            WHEN w.state = 'WAITING' THEN 'NO HOLDER' ELSE 'NOT IN WAIT' END AS blocking_session_status,
+       CASE WHEN EXISTS (SELECT 1 FROM dba_waiters WHERE waiting_session = s.sid) THEN 1 END
+         AS blocking_instance,
+       f.holder AS final_blocking_session,
+       CASE WHEN f.holder IS NOT NULL THEN 'VALID'
+            WHEN EXISTS (SELECT 1 FROM dba_waiters WHERE waiting_session = s.sid) THEN 'UNKNOWN'
+            WHEN w.state = 'WAITING' THEN 'NO HOLDER' ELSE 'NOT IN WAIT' END
+         AS final_blocking_session_status,
+       CASE WHEN f.holder IS NOT NULL THEN 1 END AS final_blocking_instance,
+       coalesce(s.username, 'SYS') AS schemaname, s.action, s.client_info, s.prev_sql_id,
+       s.sql_exec_start, w."seq#", w.p1text, w.p1, w.p2text, w.p2, w.p3text, w.p3, w.wait_time,
+       w.seconds_in_wait * 1000000 AS wait_time_micro, w.seconds_in_wait AS last_call_et,
+       'DEDICATED' AS server,
+       CASE WHEN s.type = 'BACKGROUND' THEN 'SYS$BACKGROUND' ELSE 'orcl' END AS service_name,
+       (SELECT l.kaddr FROM lab_lock l WHERE l.sid = s.sid AND l.request > 0) AS lockwait,
+       CASE WHEN s.sql_id IS NOT NULL THEN 0 END AS sql_child_number,
+       0 AS con_id
+  FROM lab_session s
+  LEFT JOIN v$session_wait w ON w.sid = s.sid
+  LEFT JOIN lab_final_blocker f ON f.sid = s.sid;
+
+-- Writes to v$session reach its base table.
+CREATE TRIGGER lab_session_insert INSTEAD OF INSERT ON v$session
+BEGIN
+  INSERT INTO lab_session (sid, "serial#", paddr, username, command, status, osuser, process,
+                           machine, terminal, program, type, sql_id, module, logon_time, action,
+                           client_info, prev_sql_id, sql_exec_start)
+  VALUES (NEW.sid, NEW."serial#", NEW.paddr, NEW.username, NEW.command, NEW.status, NEW.osuser,
+          NEW.process, NEW.machine, NEW.terminal, NEW.program, NEW.type, NEW.sql_id, NEW.module,
+          NEW.logon_time, NEW.action, NEW.client_info, NEW.prev_sql_id, NEW.sql_exec_start);
+END;
+
+CREATE TRIGGER lab_session_update INSTEAD OF UPDATE ON v$session
+BEGIN
+  UPDATE lab_session
+     SET sid = NEW.sid, "serial#" = NEW."serial#", paddr = NEW.paddr, username = NEW.username,
+         command = NEW.command, status = NEW.status, osuser = NEW.osuser, process = NEW.process,
+         machine = NEW.machine, terminal = NEW.terminal, program = NEW.program, type = NEW.type,
+         sql_id = NEW.sql_id, module = NEW.module, logon_time = NEW.logon_time, action = NEW.action,
+         client_info = NEW.client_info, prev_sql_id = NEW.prev_sql_id,
+         sql_exec_start = NEW.sql_exec_start
+   WHERE sid = OLD.sid;
+END;
+
+CREATE TRIGGER lab_session_delete INSTEAD OF DELETE ON v$session
+BEGIN
+  DELETE FROM lab_session WHERE sid = OLD.sid;
+END;
+
 -- A kill statement ends a session: inserting (sid, serial#) here removes the
 -- session's rows everywhere in one statement, or fails as the instance would.
-CREATE VIEW lab_kill_session AS SELECT sid, "serial#" FROM v$session;
+CREATE VIEW lab_kill_session AS SELECT sid, "serial#" FROM lab_session;
 
 CREATE TRIGGER lab_kill_session_end INSTEAD OF INSERT ON lab_kill_session
 BEGIN
   SELECT RAISE(ABORT, 'ORA-00030: User session ID does not exist.')
-   WHERE NOT EXISTS (SELECT 1 FROM v$session
+   WHERE NOT EXISTS (SELECT 1 FROM lab_session
                       WHERE sid = NEW.sid AND "serial#" = NEW."serial#");
   SELECT RAISE(ABORT, 'ORA-00029: session is not a user session')
-   WHERE EXISTS (SELECT 1 FROM v$session WHERE sid = NEW.sid AND type = 'BACKGROUND');
+   WHERE EXISTS (SELECT 1 FROM lab_session WHERE sid = NEW.sid AND type = 'BACKGROUND');
   -- The killed session's transactions end, so those waiting for them go on.
-  DELETE FROM v$lock
-   WHERE request > 0 AND EXISTS (SELECT 1 FROM v$lock h
-                                  WHERE h.sid = NEW.sid AND h.lmode > 0 AND h.type = v$lock.type
-                                    AND h.id1 = v$lock.id1 AND h.id2 = v$lock.id2);
-  DELETE FROM v$lock WHERE sid = NEW.sid;
-  UPDATE v$lock SET block = 0
-   WHERE block = 1 AND NOT EXISTS (SELECT 1 FROM v$lock w
-                                    WHERE w.request > 0 AND w.type = v$lock.type
-                                      AND w.id1 = v$lock.id1 AND w.id2 = v$lock.id2);
-  DELETE FROM dba_waiters WHERE waiting_session = NEW.sid OR holding_session = NEW.sid;
+  DELETE FROM lab_lock
+   WHERE request > 0 AND EXISTS (SELECT 1 FROM lab_lock h
+                                  WHERE h.sid = NEW.sid AND h.lmode > 0 AND h.type = lab_lock.type
+                                    AND h.id1 = lab_lock.id1 AND h.id2 = lab_lock.id2);
+  DELETE FROM lab_lock WHERE sid = NEW.sid;
   DELETE FROM v$locked_object WHERE session_id = NEW.sid;
   DELETE FROM v$session_wait WHERE sid = NEW.sid;
   DELETE FROM v$sesstat WHERE sid = NEW.sid;
   DELETE FROM v$sess_io WHERE sid = NEW.sid;
-  DELETE FROM v$process WHERE addr = (SELECT paddr FROM v$session WHERE sid = NEW.sid);
-  DELETE FROM v$session WHERE sid = NEW.sid;
+  DELETE FROM v$process WHERE addr = (SELECT paddr FROM lab_session WHERE sid = NEW.sid);
+  DELETE FROM lab_session WHERE sid = NEW.sid;
 END;
 
 -- Storage ---------------------------------------------------------------------
@@ -795,3 +872,264 @@ INSERT INTO v$sqlarea VALUES
 ('j9m2r5xt8b1wc', 'SELECT /* 客户查询 */ name, phone FROM app_order.customers WHERE customer_id = :1', 393216, 4096, 49152, 70118, 412, 210354, 70118, 880000, 2204000, 'order-service', 'APP_ORDER', '2026-12-22/05:14:22'),
 ('k4b7w0yn3f6qs', 'SELECT sysdate FROM dual', 65536, 2048, 16384, 88412, 0, 0, 88412, 44000, 52000, 'order-service', 'APP_ORDER', '2026-12-22/05:12:36'),
 ('m8d1g4ju7r0xa', 'COMMIT', 32768, 1024, 8192, 1204118, 0, 0, 0, 12000, 18000, 'order-service', 'APP_ORDER', '2026-12-22/05:12:37');
+
+-- The rest of the dictionary's facts -----------------------------------------
+
+-- The moment the lab's figures show: the end of the metric intervals and the
+-- time of the sample in the session history.
+CREATE TABLE lab_snapshot (taken_at TEXT NOT NULL);
+
+INSERT INTO lab_snapshot VALUES ('2026-12-22 09:05:12');
+
+-- What SYS_CONTEXT('USERENV', ...) and USER answer: the lab's connection is
+-- the monitoring agent's session.
+CREATE TABLE lab_userenv (
+  namespace TEXT NOT NULL,
+  parameter TEXT NOT NULL,
+  value TEXT,
+  PRIMARY KEY (namespace, parameter)
+);
+
+INSERT INTO lab_userenv VALUES
+('USERENV', 'SESSION_USER', 'DBSNMP'),
+('USERENV', 'CURRENT_USER', 'DBSNMP'),
+('USERENV', 'CURRENT_SCHEMA', 'DBSNMP'),
+('USERENV', 'SID', '101'),
+('USERENV', 'DB_NAME', 'ORCL'),
+('USERENV', 'DB_UNIQUE_NAME', 'ORCL'),
+('USERENV', 'INSTANCE', '1'),
+('USERENV', 'INSTANCE_NAME', 'orcl'),
+('USERENV', 'SERVER_HOST', 'dbhost01'),
+('USERENV', 'HOST', 'dbhost01'),
+('USERENV', 'IP_ADDRESS', '10.20.30.41'),
+('USERENV', 'OS_USER', 'oracle'),
+('USERENV', 'MODULE', 'monitor_agent'),
+('USERENV', 'SERVICE_NAME', 'orcl'),
+('USERENV', 'CON_NAME', 'ORCL'),
+('USERENV', 'CON_ID', '0'),
+('USERENV', 'DATABASE_ROLE', 'PRIMARY'),
+('USERENV', 'ISDBA', 'FALSE'),
+('USERENV', 'LANGUAGE', 'SIMPLIFIED CHINESE_CHINA.ZHS16GBK'),
+('USERENV', 'NLS_DATE_FORMAT', 'YYYY-MM-DD HH24:MI:SS'),
+('USERENV', 'TERMINAL', 'UNKNOWN');
+
+CREATE TABLE lab_parameter (
+  "NUM" INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE,
+  type INTEGER,
+  value TEXT,
+  isdefault TEXT,
+  description TEXT
+);
+
+-- sga_max_size, db_block_size, db_name and instance_name are read from the
+-- views that hold them (see V$PARAMETER).
+INSERT INTO lab_parameter VALUES
+(1, 'processes', 3, '300', 'FALSE', 'user processes'),
+(2, 'sessions', 3, '472', 'FALSE', 'user and system sessions'),
+(3, 'transactions', 3, '519', 'TRUE', 'max. number of concurrent active transactions'),
+(4, 'open_cursors', 3, '300', 'FALSE', 'max # cursors per session'),
+(5, 'sga_target', 6, '4445962240', 'FALSE', 'Target size of SGA'),
+(6, 'pga_aggregate_target', 6, '1073741824', 'FALSE', 'Target size for the aggregate PGA memory consumed by the instance'),
+(7, 'pga_aggregate_limit', 6, '2147483648', 'TRUE', 'limit of aggregate PGA memory consumed by the instance'),
+(8, 'memory_target', 6, '0', 'TRUE', 'Target size of Oracle SGA and PGA memory'),
+(9, 'db_cache_size', 6, '0', 'TRUE', 'Size of DEFAULT buffer pool for standard block size buffers'),
+(10, 'shared_pool_size', 6, '0', 'TRUE', 'size in bytes of shared pool'),
+(11, 'compatible', 2, '19.0.0', 'FALSE', 'Database will be completely compatible with this software version'),
+(12, 'undo_tablespace', 2, 'UNDOTBS1', 'FALSE', 'use/switch undo tablespace'),
+(13, 'undo_retention', 3, '900', 'TRUE', 'undo retention in seconds'),
+(14, 'log_archive_dest_1', 2, 'LOCATION=/u04/arch/ORCL', 'FALSE', 'log archive destination No. 1'),
+(15, 'db_recovery_file_dest', 2, '/u04/fra', 'FALSE', 'default database recovery file location'),
+(16, 'db_recovery_file_dest_size', 6, '107374182400', 'FALSE', 'database recovery files size limit'),
+(17, 'audit_trail', 2, 'DB', 'FALSE', 'enable system auditing'),
+(18, 'cpu_count', 3, '16', 'TRUE', 'number of CPUs for this instance'),
+(19, 'nls_language', 2, 'SIMPLIFIED CHINESE', 'FALSE', 'NLS language name'),
+(20, 'nls_territory', 2, 'CHINA', 'FALSE', 'NLS territory name'),
+(21, 'nls_date_format', 2, 'YYYY-MM-DD HH24:MI:SS', 'FALSE', 'NLS Oracle date format'),
+(22, 'remote_login_passwordfile', 2, 'EXCLUSIVE', 'FALSE', 'password file usage parameter'),
+(23, 'control_files', 2, '/u01/app/oracle/oradata/ORCL/control01.ctl, /u01/app/oracle/fast_recovery_area/ORCL/control02.ctl', 'FALSE', 'control file names list'),
+(24, 'job_queue_processes', 3, '40', 'TRUE', 'maximum number of job queue slave processes'),
+(25, 'optimizer_mode', 2, 'ALL_ROWS', 'TRUE', 'optimizer mode'),
+(26, 'statistics_level', 2, 'TYPICAL', 'TRUE', 'statistics level'),
+(27, 'diagnostic_dest', 2, '/u01/app/oracle', 'FALSE', 'diagnostic base directory');
+
+-- Figures per second over the last minute; the ratios of V$SYSMETRIC are
+-- read from the statistics they are made of.
+CREATE TABLE lab_sysmetric_rate (
+  metric_id INTEGER PRIMARY KEY,
+  metric_name TEXT NOT NULL,
+  value REAL,
+  metric_unit TEXT
+);
+
+INSERT INTO lab_sysmetric_rate VALUES
+(2000, 'Physical Reads Per Sec', 412.6, 'Reads Per Second'),
+(2004, 'Physical Writes Per Sec', 88.3, 'Writes Per Second'),
+(2016, 'Redo Generated Per Sec', 1804211.5, 'Bytes Per Second'),
+(2018, 'Logons Per Sec', 0.35, 'Logons Per Second'),
+(2026, 'User Transaction Per Sec', 214.8, 'Transactions Per Second'),
+(2030, 'Logical Reads Per Sec', 186420.4, 'Reads Per Second'),
+(2044, 'Total Parse Count Per Sec', 455.2, 'Parses Per Second'),
+(2121, 'Executions Per Sec', 2511.7, 'Executes Per Second'),
+(2057, 'Host CPU Usage Per Sec', 390.1, 'CentiSeconds Per Second'),
+(2075, 'CPU Usage Per Sec', 211.4, 'CentiSeconds Per Second'),
+(2107, 'Database Time Per Sec', 455.9, 'CentiSeconds Per Second'),
+(2108, 'Database Wait Time Ratio', 53.6, '% Wait/DB_Time'),
+(2109, 'Database CPU Time Ratio', 46.4, '% Cpu/DB_Time'),
+(2123, 'Network Traffic Volume Per Sec', 3120448.2, 'Bytes Per Second'),
+(2147, 'Average Active Sessions', 4.56, 'Active Sessions');
+
+CREATE TABLE lab_system_wait_class (
+  wait_class_id INTEGER PRIMARY KEY,
+  "WAIT_CLASS#" INTEGER NOT NULL,
+  wait_class TEXT NOT NULL,
+  total_waits INTEGER,
+  time_waited INTEGER,  -- centiseconds
+  total_waits_fg INTEGER,
+  time_waited_fg INTEGER
+);
+
+INSERT INTO lab_system_wait_class VALUES
+(1893977003, 0, 'Other', 2204118, 88412, 1204411, 40218),
+(4217450380, 1, 'Application', 184420, 4402118, 184420, 4402118),
+(3290255840, 2, 'Configuration', 12044, 30412, 8820, 22014),
+(4166625743, 3, 'Administrative', 412, 2204, 412, 2204),
+(3875070507, 4, 'Concurrency', 884120, 120448, 802113, 110274),
+(3386400367, 5, 'Commit', 18820431, 1204877, 18820431, 1204877),
+(2723168908, 6, 'Idle', 402118844, 9904412877, 388204117, 9120448113),
+(2000153315, 7, 'Network', 220418120, 88204, 220418120, 88204),
+(1740759767, 8, 'User I/O', 48802811, 3004412, 40118442, 2804118),
+(4108307767, 9, 'System I/O', 30118420, 1804117, 120448, 4410);
+
+CREATE TABLE lab_resource_limit (
+  resource_name TEXT PRIMARY KEY,
+  current_utilization INTEGER,  -- NULL: read from the sessions, processes or locks
+  max_utilization INTEGER,
+  initial_allocation TEXT,
+  limit_value TEXT
+);
+
+INSERT INTO lab_resource_limit VALUES
+('processes', NULL, 86, '300', '300'),
+('sessions', NULL, 104, '472', '472'),
+('enqueue_locks', NULL, 61, '5820', '5820'),
+('enqueue_resources', 58, 71, '2216', 'UNLIMITED'),
+('ges_procs', 0, 0, '0', '0'),
+('max_rollback_segments', 11, 11, '519', '65535'),
+('max_shared_servers', 1, 1, 'UNLIMITED', 'UNLIMITED'),
+('parallel_max_servers', 0, 16, '160', '32767'),
+('transactions', NULL, 38, '519', 'UNLIMITED');
+
+CREATE TABLE lab_user (
+  user_id INTEGER PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE,
+  account_status TEXT NOT NULL,
+  lock_date TEXT,
+  expiry_date TEXT,
+  default_tablespace TEXT,
+  temporary_tablespace TEXT,
+  created TEXT,
+  profile TEXT,
+  last_login TEXT,
+  oracle_maintained TEXT
+);
+
+INSERT INTO lab_user VALUES
+(0, 'SYS', 'OPEN', NULL, NULL, 'SYSTEM', 'TEMP', '2019-04-17 00:56:04', 'DEFAULT', '2026-12-22 08:41:17', 'Y'),
+(9, 'SYSTEM', 'OPEN', NULL, NULL, 'SYSTEM', 'TEMP', '2019-04-17 00:56:05', 'DEFAULT', '2026-12-20 10:12:08', 'Y'),
+(21, 'OUTLN', 'LOCKED', '2019-04-17 01:22:10', NULL, 'SYSTEM', 'TEMP', '2019-04-17 00:56:10', 'DEFAULT', NULL, 'Y'),
+(36, 'DBSNMP', 'OPEN', NULL, NULL, 'SYSAUX', 'TEMP', '2019-04-17 01:05:19', 'DEFAULT', '2026-11-28 06:15:02', 'Y'),
+(48, 'XDB', 'EXPIRED & LOCKED', '2023-03-14 09:30:02', '2023-03-14 09:30:02', 'SYSAUX', 'TEMP', '2019-04-17 01:11:44', 'DEFAULT', NULL, 'Y'),
+(107, 'SCOTT', 'OPEN', NULL, '2027-03-02 10:02:00', 'USERS', 'TEMP', '2023-03-14 10:02:00', 'DEFAULT', '2026-12-22 07:58:02', 'N'),
+(108, 'HR', 'OPEN', NULL, '2027-03-03 09:10:00', 'USERS', 'TEMP', '2023-03-15 09:10:00', 'DEFAULT', '2026-12-22 09:03:48', 'N'),
+(111, 'APP_ORDER', 'OPEN', NULL, NULL, 'APP_DATA', 'TEMP', '2023-04-02 14:20:00', 'APP_PROFILE', '2026-12-22 06:30:14', 'N'),
+(112, 'APP_PAY', 'OPEN', NULL, NULL, 'APP_DATA', 'TEMP', '2023-04-02 14:40:00', 'APP_PROFILE', '2026-12-22 06:29:58', 'N'),
+(115, 'FIN', 'OPEN', NULL, '2027-01-05 16:00:00', 'APP_DATA', 'TEMP_BATCH', '2023-06-20 16:00:00', 'DEFAULT', '2026-12-22 08:15:27', 'N'),
+(118, 'RPT_USER', 'OPEN', NULL, '2026-12-29 08:00:00', 'USERS', 'TEMP', '2024-01-08 08:00:00', 'DEFAULT', '2026-12-22 08:55:03', 'N'),
+(121, 'REPLADMIN', 'OPEN', NULL, NULL, 'USERS', 'TEMP', '2024-05-11 20:00:00', 'DEFAULT', '2026-12-01 22:10:45', 'N'),
+(125, 'OLD_BATCH', 'LOCKED(TIMED)', '2026-12-21 23:40:11', NULL, 'USERS', 'TEMP', '2021-02-02 12:00:00', 'DEFAULT', '2026-12-21 23:39:58', 'N');
+
+-- Segments, their tablespace and size; a table's rows and last analysis.
+CREATE TABLE lab_segment (
+  owner TEXT NOT NULL,
+  segment_name TEXT NOT NULL,
+  segment_type TEXT NOT NULL,
+  tablespace_name TEXT NOT NULL,
+  bytes INTEGER NOT NULL,
+  extents INTEGER,
+  num_rows INTEGER,
+  last_analyzed TEXT,
+  PRIMARY KEY (owner, segment_name)
+);
+
+INSERT INTO lab_segment VALUES
+('SYS', 'OBJ$', 'TABLE', 'SYSTEM', 25165824, 39, 73204, '2026-12-20 22:00:41'),
+('SYS', 'SOURCE$', 'TABLE', 'SYSTEM', 109051904, 84, 402118, '2026-12-20 22:01:07'),
+('SYS', 'WRH$_ACTIVE_SESSION_HISTORY', 'TABLE PARTITION', 'SYSAUX', 419430400, 121, NULL, NULL),
+('SYS', 'WRI$_OPTSTAT_HISTHEAD_HISTORY', 'TABLE', 'SYSAUX', 201326592, 95, 1204411, '2026-12-20 22:14:02'),
+('SCOTT', 'DEPT', 'TABLE', 'USERS', 65536, 1, 4, '2026-12-20 22:30:10'),
+('SCOTT', 'EMP', 'TABLE', 'USERS', 65536, 1, 14, '2026-12-20 22:30:11'),
+('HR', 'EMPLOYEES', 'TABLE', 'USERS', 4194304, 19, 10740, '2026-12-20 22:31:45'),
+('APP_ORDER', 'ORDERS', 'TABLE', 'APP_DATA', 2147483648, 2048, 18820431, '2026-12-21 02:15:33'),
+('APP_ORDER', 'PK_ORDERS', 'INDEX', 'APP_INDEX', 671088640, 640, NULL, '2026-12-21 02:15:40'),
+('APP_ORDER', 'ORDER_ITEMS', 'TABLE', 'APP_DATA', 1879048192, 1792, 61204772, '2026-12-21 02:17:01'),
+('APP_PAY', 'PAYMENTS', 'TABLE', 'APP_DATA', 1207959552, 1152, 12044187, '2026-12-21 02:20:12'),
+('FIN', 'GL_LEDGER', 'TABLE', 'APP_DATA', 536870912, 512, 4402118, '2026-12-21 02:25:00'),
+('FIN', 'GL_PERIOD', 'TABLE', 'APP_DATA', 65536, 1, 96, '2026-12-21 02:25:02'),
+('FIN', 'GL_LEDGER_IDX1', 'INDEX', 'APP_INDEX', 402653184, 384, NULL, '2026-12-21 02:25:10'),
+('ARCHIVE', 'ORDERS_2019', 'TABLE', 'ARCHIVE_2019', 532676608, 508, 9120448, '2020-01-05 03:00:00');
+
+-- The online redo log, its members and the archived logs.
+CREATE TABLE lab_log (
+  "GROUP#" INTEGER PRIMARY KEY,
+  "THREAD#" INTEGER,
+  "SEQUENCE#" INTEGER,
+  bytes INTEGER,
+  members INTEGER,
+  archived TEXT,
+  status TEXT,
+  "FIRST_CHANGE#" INTEGER,
+  first_time TEXT,
+  next_time TEXT
+);
+
+INSERT INTO lab_log VALUES
+(1, 1, 18841, 1073741824, 2, 'YES', 'INACTIVE', 912044188, '2026-12-22 07:48:11', '2026-12-22 08:27:40'),
+(2, 1, 18842, 1073741824, 2, 'YES', 'ACTIVE', 912208417, '2026-12-22 08:27:40', '2026-12-22 08:51:02'),
+(3, 1, 18843, 1073741824, 2, 'NO', 'CURRENT', 912388204, '2026-12-22 08:51:02', NULL);
+
+CREATE TABLE lab_logfile (
+  "GROUP#" INTEGER NOT NULL,
+  member TEXT PRIMARY KEY,
+  status TEXT,
+  type TEXT
+);
+
+INSERT INTO lab_logfile VALUES
+(1, '/u01/app/oracle/oradata/ORCL/redo01a.log', NULL, 'ONLINE'),
+(1, '/u05/redo/ORCL/redo01b.log', NULL, 'ONLINE'),
+(2, '/u01/app/oracle/oradata/ORCL/redo02a.log', NULL, 'ONLINE'),
+(2, '/u05/redo/ORCL/redo02b.log', NULL, 'ONLINE'),
+(3, '/u01/app/oracle/oradata/ORCL/redo03a.log', NULL, 'ONLINE'),
+(3, '/u05/redo/ORCL/redo03b.log', 'INVALID', 'ONLINE');
+
+CREATE TABLE lab_archived_log (
+  recid INTEGER PRIMARY KEY,
+  name TEXT,
+  "THREAD#" INTEGER,
+  "SEQUENCE#" INTEGER,
+  first_time TEXT,
+  next_time TEXT,
+  blocks INTEGER,
+  block_size INTEGER,
+  completion_time TEXT,
+  deleted TEXT,
+  status TEXT
+);
+
+INSERT INTO lab_archived_log VALUES
+(37680, '/u04/arch/ORCL/1_18838_1131447275.arc', 1, 18838, '2026-12-22 05:40:12', '2026-12-22 06:31:55', 1988204, 512, '2026-12-22 06:32:10', 'NO', 'A'),
+(37681, '/u04/arch/ORCL/1_18839_1131447275.arc', 1, 18839, '2026-12-22 06:31:55', '2026-12-22 07:10:33', 2040117, 512, '2026-12-22 07:10:49', 'NO', 'A'),
+(37682, '/u04/arch/ORCL/1_18840_1131447275.arc', 1, 18840, '2026-12-22 07:10:33', '2026-12-22 07:48:11', 2004411, 512, '2026-12-22 07:48:30', 'NO', 'A'),
+(37683, '/u04/arch/ORCL/1_18841_1131447275.arc', 1, 18841, '2026-12-22 07:48:11', '2026-12-22 08:27:40', 2096120, 512, '2026-12-22 08:27:58', 'NO', 'A'),
+(37684, '/u04/arch/ORCL/1_18842_1131447275.arc', 1, 18842, '2026-12-22 08:27:40', '2026-12-22 08:51:02', 1204887, 512, '2026-12-22 08:51:19', 'NO', 'A');
