@@ -45,8 +45,7 @@ bool IsBoundaryWord(const Token& token) {
       "END", "AS", "ASC", "DESC", "NULLS", "FIRST", "LAST", "DISTINCT", "ALL", "FROM", "BY",
       "ORDER", "GROUP", "HAVING", "ON", "JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS",
       "USING", "WHERE", "SELECT", "SET", "VALUES", "INTO", "EXISTS", "OVER", "PARTITION", "ROWS",
-      "RANGE", "UNBOUNDED", "PRECEDING", "FOLLOWING", "CURRENT", "ROW", "WITHIN", "KEY", "VALUE",
-      "COLLATE", "UNION", "INTERSECT", "MINUS", "EXCEPT", "WITH", "UPDATE", "DELETE", "INSERT",
+      "RANGE", "UNBOUNDED", "PRECEDING", "FOLLOWING", "CURRENT", "ROW", "COLLATE", "UNION", "INTERSECT", "MINUS", "EXCEPT", "WITH", "UPDATE", "DELETE", "INSERT",
       "CREATE", "TABLE", "VIEW", "DROP"});
 }
 
@@ -81,11 +80,15 @@ bool Rewriter::IsOuterMark(size_t at) const {
          t_[at + 2].IsSymbol(")");
 }
 
+bool Rewriter::IsQualified(size_t at) const {
+  return (at > 0 && t_[at - 1].IsSymbol(".")) || (at + 1 < t_.size() && t_[at + 1].IsSymbol("."));
+}
+
 bool Rewriter::IsOperandEnd(size_t at) const {
   const Token& token = t_[at];
   switch (token.kind) {
     case TokenKind::kWord:
-      return token.IsWord("END") || token.IsWord("NULL") || !IsBoundaryWord(token);
+      return token.IsWord("END") || token.IsWord("NULL") || IsQualified(at) || !IsBoundaryWord(token);
     case TokenKind::kSymbol:
       return token.IsSymbol(")");
     case TokenKind::kBind:
@@ -97,7 +100,7 @@ bool Rewriter::IsOperandEnd(size_t at) const {
 
 bool Rewriter::IsBoundary(size_t at) const {
   const Token& token = t_[at];
-  if (token.kind == TokenKind::kWord) return IsBoundaryWord(token);
+  if (token.kind == TokenKind::kWord) return !IsQualified(at) && IsBoundaryWord(token);
   if (token.kind != TokenKind::kSymbol) return false;
   for (const char* symbol : {"=", "<", ">", "<=", ">=", "<>", "!=", "^=", ",", "||", ";"}) {
     if (token.text == symbol) return true;

@@ -65,6 +65,8 @@ class Rewriter {
   std::string Interval(size_t* at);
   std::string Word(const Token& token) const;
   bool IsDateTerm(size_t begin, size_t end) const;
+  // Whether the word at at is part of a dotted name.
+  bool IsQualified(size_t at) const;
   bool IsOperandEnd(size_t at) const;
   bool IsBoundary(size_t at) const;
   bool IsOuterMark(size_t at) const;
