@@ -79,7 +79,9 @@ bool FormatNumber(double value, std::string_view format, std::string* out, std::
   }
 
   const bool negative = value < 0;
-  const double magnitude = std::fabs(value);
+  // Oracle rounds halves away from zero.
+  const double scale = std::pow(10.0, fraction_digits);
+  const double magnitude = std::round(std::fabs(value) * scale) / scale;
   char text[400];
   std::snprintf(text, sizeof text, "%.*f", fraction_digits, magnitude);
   std::string number = text;

@@ -79,7 +79,11 @@ bool IsPunctuation(char c) {
 
 std::string Number(int64_t value, int width, bool fill) {
   char text[32];
-  std::snprintf(text, sizeof text, fill ? "%0*lld" : "%lld", width, static_cast<long long>(value));
+  if (fill) {
+    std::snprintf(text, sizeof text, "%0*lld", width, static_cast<long long>(value));
+  } else {
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+  }
   return text;
 }
 

@@ -128,6 +128,8 @@ std::string Rewriter::Expr(size_t begin, size_t end) {
   for (size_t i = begin; i < end; ++i) {
     if (t_[i].IsSymbol("(")) {
       i = Close(i);
+    } else if (t_[i].IsWord("WITHIN") && i + 2 < end && t_[i + 1].IsWord("GROUP") && t_[i + 2].IsSymbol("(")) {
+      i = Close(i + 2);  // part of the aggregate before it
     } else if (IsBoundary(i)) {
       add(Chain(start, i));
       add(Tokens(i, i + 1));

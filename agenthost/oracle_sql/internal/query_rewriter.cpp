@@ -255,9 +255,9 @@ std::string Rewriter::Query(size_t begin, size_t end) {
       if (Close(b) != e - 1) throw Untranslatable("ORA-00933: SQL command not properly ended");
       text += "SELECT * FROM (" + Query(b + 1, e - 1) + ")";
     } else if (t_[b].IsWord("SELECT")) {
-      Block block = SelectBlock(b, e);
+      Block block = SelectBlock(b, e, !compound && tail < end && t_[tail].IsWord("ORDER"));
       if (block.limit >= 0 && compound) {
-        text += "SELECT * FROM (" + block.text + " LIMIT " + std::to_string(block.limit) + ")";
+        text += "SELECT * FROM (" + block.text + " LIMIT " + std::to_string(block.limit) + " OFFSET 0)";
       } else {
         text += block.text;
         limit = block.limit;
@@ -316,7 +316,7 @@ std::string Rewriter::Query(size_t begin, size_t end) {
   return text;
 }
 
-Rewriter::Block Rewriter::SelectBlock(size_t begin, size_t end) {
+Rewriter::Block Rewriter::SelectBlock(size_t begin, size_t end, bool ordered) {
   Block block;
   size_t from = FindWord(begin + 1, end, "FROM");
   if (from == end) throw Untranslatable("ORA-00923: FROM keyword not found where expected");
@@ -333,7 +333,8 @@ Rewriter::Block Rewriter::SelectBlock(size_t begin, size_t end) {
 
   std::string text = "SELECT ";
   size_t items = begin + 1;
-  if (items < from && (t_[items].IsWord("DISTINCT") || t_[items].IsWord("UNIQUE"))) {
+  const bool distinct = items < from && (t_[items].IsWord("DISTINCT") || t_[items].IsWord("UNIQUE"));
+  if (distinct) {
     text += "DISTINCT ";
     ++items;
   } else if (items < from && t_[items].IsWord("ALL")) {
@@ -346,8 +347,9 @@ Rewriter::Block Rewriter::SelectBlock(size_t begin, size_t end) {
     first = false;
   }
   --select_list_depth_;
+  const bool limit_first = ordered || group < end || distinct || HasAggregate(items, from);
   text += " FROM " + FromAndWhere(from + 1, from_end, where < end ? where + 1 : end, where_end,
-                                  &block.limit);
+                                  limit_first, &block.limit);
   if (group < end) text += " " + Expr(group, end);
   block.text = std::move(text);
   return block;
@@ -431,14 +433,31 @@ bool Rewriter::IsRownumLimit(size_t begin, size_t end, long long* limit) const {
   return true;
 }
 
+bool Rewriter::HasAggregate(size_t begin, size_t end) const {
+  for (size_t i = begin; i + 1 < end; ++i) {
+    const Token& token = t_[i];
+    if (!t_[i + 1].IsSymbol("(")) continue;
+    const size_t close = Close(i + 1);
+    const bool analytic = close + 1 < t_.size() && t_[close + 1].IsWord("OVER");
+    for (const char* name : {"COUNT", "SUM", "AVG", "MIN", "MAX", "MEDIAN", "LISTAGG", "STDDEV",
+                             "VARIANCE", "PERCENTILE_CONT", "PERCENTILE_DISC", "JSON_OBJECTAGG"}) {
+      if (token.IsWord(name) && !analytic) return true;
+    }
+  }
+  return false;
+}
+
 std::string Rewriter::FromAndWhere(size_t from_begin, size_t from_end, size_t where_begin,
-                                   size_t where_end, long long* limit) {
+                                   size_t where_end, bool limit_first, long long* limit) {
   std::vector<FromItem> items;
   for (const auto& [b, e] : SplitCommas(from_begin, from_end)) items.push_back(FromEntry(b, e));
 
   std::vector<std::string> conditions;
   std::vector<std::vector<std::string>> joins(items.size());
   const bool has_where = where_begin < where_end;
+  if (where_begin == where_end && where_begin > 0 && t_[where_begin - 1].IsWord("WHERE")) {
+    throw Untranslatable("ORA-00936: missing expression");
+  }
   const auto conjuncts = has_where ? SplitAnd(where_begin, where_end)
                                    : std::vector<std::pair<size_t, size_t>>{};
   for (const auto& [b, e] : conjuncts) {
@@ -498,15 +517,25 @@ std::string Rewriter::FromAndWhere(size_t from_begin, size_t from_end, size_t wh
     text += " LEFT JOIN " + items[k].text + " ON ";
     for (size_t c = 0; c < joins[k].size(); ++c) text += (c > 0 ? " AND " : "") + joins[k][c];
   }
+  std::string where;
   if (!conditions.empty()) {
-    text += " WHERE ";
-    for (size_t c = 0; c < conditions.size(); ++c) text += (c > 0 ? " AND " : "") + conditions[c];
+    where = " WHERE ";
+    for (size_t c = 0; c < conditions.size(); ++c) where += (c > 0 ? " AND " : "") + conditions[c];
   }
-  return text;
+  if (!limit_first || *limit < 0) return text + where;
+  // ROWNUM counts the rows before they are grouped or sorted. SQLite never
+  // merges a subquery with an OFFSET into its query, whose sort would then
+  // pick the rows.
+  if (items.size() != 1) NotKnown("ROWNUM with grouping or ORDER BY over more than one table");
+  const std::string limited = "(SELECT * FROM " + items[0].body + where + " LIMIT " +
+                              std::to_string(*limit) + " OFFSET 0)" +
+                              (items[0].alias.empty() ? "" : " " + QuoteName(items[0].alias));
+  *limit = -1;
+  return limited;
 }
 
 Rewriter::FromItem Rewriter::FromEntry(size_t begin, size_t end) {
-  FromItem item{std::string(), std::string(), begin, end};
+  FromItem item{std::string(), std::string(), std::string(), begin, end};
   size_t body_end = end;
   const Token& last = t_[end - 1];
   const bool named = last.kind == TokenKind::kWord || last.kind == TokenKind::kQuotedName;
@@ -543,6 +572,7 @@ Rewriter::FromItem Rewriter::FromEntry(size_t begin, size_t end) {
       item.alias = name.kind == TokenKind::kWord ? Upper(name.text) : name.text;
     }
   }
+  item.body = body;
   item.text = item.alias.empty() || body_end == end ? body : body + " " + QuoteName(item.alias);
   return item;
 }

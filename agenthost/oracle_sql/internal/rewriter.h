@@ -31,6 +31,7 @@ class Rewriter {
  private:
   struct FromItem {
     std::string text;
+    std::string body;   // the text without its alias
     std::string alias;  // upper case
     size_t begin, end;
   };
@@ -41,10 +42,14 @@ class Rewriter {
 
   // Queries (query_rewriter.cpp).
   std::string Query(size_t begin, size_t end);
-  Block SelectBlock(size_t begin, size_t end);
+  // ordered: the query sorts this block's rows, after its ROWNUM limit.
+  Block SelectBlock(size_t begin, size_t end, bool ordered);
   std::string SelectItem(size_t begin, size_t end);
+  // limit_first: the ROWNUM limit applies to the rows of FROM and WHERE
+  // before they are grouped or sorted, and is taken into the FROM text.
   std::string FromAndWhere(size_t from_begin, size_t from_end, size_t where_begin,
-                           size_t where_end, long long* limit);
+                           size_t where_end, bool limit_first, long long* limit);
+  bool HasAggregate(size_t begin, size_t end) const;
   FromItem FromEntry(size_t begin, size_t end);
   std::string CollectionTable(size_t begin, size_t end);
   std::string Heading(size_t begin, size_t end) const;
