@@ -10,6 +10,7 @@ namespace agenthost {
 
 std::string OracleNumberText(double value, bool is_integer, long long integer) {
   if (is_integer) return std::to_string(integer);
+  if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
   char text[40];
   std::snprintf(text, sizeof text, "%.15g", value);
   std::string out = text;

@@ -323,9 +323,20 @@ void Initcap(sqlite3_context* context, int, Args argv) {
   ResultText(context, text);
 }
 
+// CONCAT and ||: NULL is the empty text, a number is written as TO_CHAR
+// writes it.
 void Concat(sqlite3_context* context, int argc, Args argv) {
   std::string out;
-  for (int i = 0; i < argc; ++i) out.append(Text(argv[i]));
+  for (int i = 0; i < argc; ++i) {
+    const int type = sqlite3_value_type(argv[i]);
+    if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+      out += OracleNumberText(sqlite3_value_double(argv[i]), type == SQLITE_INTEGER, sqlite3_value_int64(argv[i]));
+    } else {
+      out.append(Text(argv[i]));
+    }
+  }
+  // Oracle's empty text is NULL.
+  if (out.empty()) return sqlite3_result_null(context);
   ResultText(context, out);
 }
 
@@ -562,6 +573,7 @@ const Scalar kScalars[] = {
     {"rpad", 3, Pad<false>, true},
     {"initcap", 1, Initcap, true},
     {"concat", 2, Concat, true},
+    {"oracle_concat", -1, Concat, true},
     {"chr", 1, Chr, true},
     {"bitand", 2, Bitand, true},
     {"oracle_date_add", 2, DateAdd, true},

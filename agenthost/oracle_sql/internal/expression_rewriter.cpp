@@ -125,18 +125,32 @@ std::string Rewriter::Expr(size_t begin, size_t end) {
     if (!out.empty()) out += ' ';
     out += piece;
   };
+  // Oracle's || joins texts of numbers as TO_CHAR writes them and skips
+  // NULLs; it binds as loosely as + and -.
+  std::string joined;
+  auto close_join = [&](const std::string& last) {
+    if (joined.empty()) return last;
+    const std::string call = "oracle_concat(" + joined + ", " + last + ")";
+    joined.clear();
+    return call;
+  };
   for (size_t i = begin; i < end; ++i) {
     if (t_[i].IsSymbol("(")) {
       i = Close(i);
     } else if (t_[i].IsWord("WITHIN") && i + 2 < end && t_[i + 1].IsWord("GROUP") && t_[i + 2].IsSymbol("(")) {
       i = Close(i + 2);  // part of the aggregate before it
+    } else if (t_[i].IsSymbol("||")) {
+      if (start == i) throw Untranslatable("ORA-00936: missing expression");
+      joined += (joined.empty() ? "" : ", ") + Chain(start, i);
+      start = i + 1;
     } else if (IsBoundary(i)) {
-      add(Chain(start, i));
+      add(close_join(Chain(start, i)));
       add(Tokens(i, i + 1));
       start = i + 1;
     }
   }
-  add(Chain(start, end));
+  if (!joined.empty() && start == end) throw Untranslatable("ORA-00936: missing expression");
+  add(close_join(Chain(start, end)));
   return out;
 }
 
