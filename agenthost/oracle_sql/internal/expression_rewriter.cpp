@@ -413,6 +413,9 @@ std::string Rewriter::Call(size_t name, size_t* at) {
   auto args = [&]() { return empty ? std::vector<std::pair<size_t, size_t>>{} : SplitCommas(open + 1, close); };
   auto after = [&](size_t k, const char* word) { return k < t_.size() && t_[k].IsWord(word); };
   if (after(close + 1, "KEEP")) NotKnown("KEEP (DENSE_RANK FIRST|LAST ...)");
+  if (function.IsWord("ROLLUP") || function.IsWord("CUBE") || function.IsWord("SETS")) {
+    NotKnown("GROUP BY ROLLUP, CUBE and GROUPING SETS");
+  }
 
   // WITHIN GROUP (ORDER BY key [ASC|DESC]) after LISTAGG and the percentiles.
   auto within_group = [&](std::string* key, bool* descending) {
