@@ -248,7 +248,6 @@ TEST_F(DialectTest, WhatTheLabDoesNotKnowIsSaidAsOracleSaysIt) {
        "ORA-00933: SQL command not properly ended: the lab does not know FETCH ... PERCENT"},
       {"select * from v$session@remote", "ORA-02019: connection description for remote database not found"},
       {"select sid from v$session where", "ORA-00936: missing expression"},
-      {"select sid v$session", "ORA-00923: FROM keyword not found where expected"},
       {"select (1 from dual", "ORA-00907: missing right parenthesis"},
       {"select sid from v$session where sid = 1 1", "ORA-00933: SQL command not properly ended, near \"1\""},
       {"alter system kill session '12'", "ORA-00026: missing or invalid session ID"},

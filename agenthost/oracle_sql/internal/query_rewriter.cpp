@@ -318,18 +318,20 @@ std::string Rewriter::Query(size_t begin, size_t end) {
 
 Rewriter::Block Rewriter::SelectBlock(size_t begin, size_t end, bool ordered) {
   Block block;
-  size_t from = FindWord(begin + 1, end, "FROM");
-  if (from == end) throw Untranslatable("ORA-00923: FROM keyword not found where expected");
+  // A select without FROM is SQLite's, for the lab's walls to judge.
+  const size_t from = FindWord(begin + 1, end, "FROM");
+  const size_t clauses = from < end ? from : begin + 1;
   for (const char* word : {"CONNECT", "START"}) {
-    if (FindWord(from, end, word) != end) NotKnown("CONNECT BY and START WITH (hierarchical queries)");
+    if (FindWord(clauses, end, word) != end) NotKnown("CONNECT BY and START WITH (hierarchical queries)");
   }
   for (const char* word : {"PIVOT", "UNPIVOT", "MODEL", "MATCH_RECOGNIZE"}) {
-    if (FindWord(from, end, word) != end) NotKnown(word);
+    if (FindWord(clauses, end, word) != end) NotKnown(word);
   }
-  size_t where = FindWord(from, end, "WHERE");
-  size_t group = std::min(FindWord(from, end, "GROUP"), FindWord(from, end, "HAVING"));
+  const size_t where = FindWord(clauses, end, "WHERE");
+  const size_t group = std::min(FindWord(clauses, end, "GROUP"), FindWord(clauses, end, "HAVING"));
   const size_t from_end = std::min(where, group);
   const size_t where_end = group;
+  const size_t items_end = from < end ? from : from_end;
 
   std::string text = "SELECT ";
   size_t items = begin + 1;
@@ -342,14 +344,19 @@ Rewriter::Block Rewriter::SelectBlock(size_t begin, size_t end, bool ordered) {
   }
   ++select_list_depth_;
   bool first = true;
-  for (const auto& [b, e] : SplitCommas(items, from)) {
+  for (const auto& [b, e] : SplitCommas(items, items_end)) {
     text += (first ? "" : ", ") + SelectItem(b, e);
     first = false;
   }
   --select_list_depth_;
-  const bool limit_first = ordered || group < end || distinct || HasAggregate(items, from);
-  text += " FROM " + FromAndWhere(from + 1, from_end, where < end ? where + 1 : end, where_end,
-                                  limit_first, &block.limit);
+  const bool limit_first = ordered || group < end || distinct || HasAggregate(items, items_end);
+  if (from < end) {
+    text += " FROM " + FromAndWhere(from + 1, from_end, where < end ? where + 1 : end, where_end,
+                                    limit_first, &block.limit);
+  } else if (where < end) {
+    if (where + 1 == where_end) throw Untranslatable("ORA-00936: missing expression");
+    text += " WHERE " + Expr(where + 1, where_end);
+  }
   if (group < end) text += " " + Expr(group, end);
   block.text = std::move(text);
   return block;
