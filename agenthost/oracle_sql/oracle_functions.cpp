@@ -598,7 +598,9 @@ int RegisterOracleFunctions(sqlite3* db) {
   if (rc == SQLITE_OK) rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   for (const Scalar& scalar : kScalars) {
     if (rc != SQLITE_OK) break;
-    const int flags = SQLITE_UTF8 | (scalar.deterministic ? SQLITE_DETERMINISTIC : 0);
+    // None has an effect beyond its result: views and triggers may call them
+    // where SQLite trusts no schema.
+    const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (scalar.deterministic ? SQLITE_DETERMINISTIC : 0);
     rc = sqlite3_create_function_v2(db, scalar.name, scalar.arguments, flags, nullptr, scalar.function,
                                     nullptr, nullptr, nullptr);
   }

@@ -159,7 +159,7 @@ const Aggregate kAggregates[] = {
 int RegisterOracleAggregates(sqlite3* db) {
   for (const Aggregate& aggregate : kAggregates) {
     const int rc = sqlite3_create_function_v2(db, aggregate.name, aggregate.arguments,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                              SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                               aggregate.step, aggregate.final, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
