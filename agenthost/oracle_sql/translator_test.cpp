@@ -38,6 +38,14 @@ TEST(TranslatorTest, WritesTheSqliteFormOfEachConstruct) {
   for (const Case& c : cases) EXPECT_EQ(Translated(c.oracle), c.sqlite) << c.oracle;
 }
 
+TEST(TranslatorTest, RefusesNestingTooDeepToRewrite) {
+  EXPECT_EQ(Translated("select " + std::string(200, '(') + "1" + std::string(200, ')') + " from dual").substr(0, 6),
+            "SELECT");
+  EXPECT_EQ(Translated("select " + std::string(201, '(') + "1" + std::string(201, ')') + " from dual"),
+            "error ORA-00933: SQL command not properly ended: the lab does not know parentheses nested deeper "
+            "than 200");
+}
+
 TEST(TranslatorTest, LeavesSqlitesOwnStatementsForTheWallsToJudge) {
   for (const char* sql : {"PRAGMA journal_mode = WAL", "ATTACH '/tmp/x.db' AS other", "VACUUM INTO '/tmp/copy'",
                           "DETACH other", "BEGIN IMMEDIATE", "", "   "}) {

@@ -17,6 +17,8 @@ bool IsSetOperator(const Token& token) {
          token.IsWord("EXCEPT");
 }
 
+const size_t kMostNesting = 200;
+
 bool ParseCount(const Token& token, long long* value) {
   if (token.kind != TokenKind::kNumber) return false;
   const auto [end, failure] =
@@ -60,6 +62,8 @@ Rewriter::Rewriter(std::string_view sql, std::vector<Token> tokens)
   std::vector<size_t> open;
   for (size_t i = 0; i < t_.size(); ++i) {
     if (t_[i].IsSymbol("(")) {
+      // The rewriting descends once per parenthesis.
+      if (open.size() == kMostNesting) NotKnown("parentheses nested deeper than 200");
       open.push_back(i);
     } else if (t_[i].IsSymbol(")")) {
       if (open.empty()) throw Untranslatable("ORA-00933: SQL command not properly ended");
