@@ -4,72 +4,13 @@
 #include <numeric>
 #include <utility>
 
+#include "deadlock/internal/session_hash.h"
+
 namespace dovin {
-namespace {
 
-// Spreads consecutive ids over the whole table and all 64 bits of a key.
-uint64_t Mix(int32_t session) {
-  uint64_t x = static_cast<uint32_t>(session) * 0x9E3779B97F4A7C15ull;
-  x ^= x >> 31;
-  x *= 0xBF58476D1CE4E5B9ull;
-  return x ^ (x >> 29);
-}
-
-}  // namespace
-
-int32_t SessionIndex::IndexOf(int32_t session) {
-  // At most half full, so that probes stay short.
-  if (2 * (sessions_.size() + 1) > slots_.size()) Grow();
-  int32_t* slot = Probe(session);
-  if (*slot < 0) {
-    *slot = static_cast<int32_t>(sessions_.size());
-    sessions_.push_back(session);
-  }
-  return *slot;
-}
-
-int32_t* SessionIndex::Probe(int32_t session) {
-  const size_t mask = slots_.size() - 1;
-  size_t at = Mix(session) & mask;
-  while (slots_[at] >= 0 && sessions_[slots_[at]] != session) at = (at + 1) & mask;
-  return &slots_[at];
-}
-
-std::vector<int32_t> SessionIndex::TakeSessions() {
-  std::vector<int32_t> sessions;
-  sessions.swap(sessions_);
-  slots_ = std::vector<int32_t>();
-  return sessions;
-}
-
-void SessionIndex::Grow() {
-  slots_.assign(std::max<size_t>(16, 2 * slots_.size()), -1);
-  for (size_t number = 0; number < sessions_.size(); ++number) {
-    *Probe(sessions_[number]) = static_cast<int32_t>(number);
-  }
-}
-
-void CycleIndex::Add(uint64_t key, const SessionCycle* cycle) {
-  // At most half full, so that probes stay short.
-  if (2 * (count_ + 1) > slots_.size()) Grow();
-  Place({key, cycle});
-  ++count_;
-}
-
-void CycleIndex::Place(const Slot& slot) {
-  const size_t mask = slots_.size() - 1;
-  size_t at = slot.key & mask;
-  while (slots_[at].cycle != nullptr) at = (at + 1) & mask;
-  slots_[at] = slot;
-}
-
-void CycleIndex::Grow() {
-  const std::vector<Slot> old = std::move(slots_);
-  slots_.assign(std::max<size_t>(16, 2 * old.size()), Slot{0, nullptr});
-  for (const Slot& slot : old) {
-    if (slot.cycle != nullptr) Place(slot);
-  }
-}
+using deadlock_internal::Mix;
+using deadlock_internal::SessionVertex;
+using deadlock_internal::StrongComponents;
 
 void CycleFinder::AddEdge(int32_t waiting, int32_t holding) {
   const int32_t from = index_.IndexOf(waiting);

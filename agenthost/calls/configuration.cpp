@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "agenthost/text/integer_text.h"
@@ -54,27 +55,40 @@ struct ParseState {
   std::string error;  // the first value refused, and its line
   int error_line = 0;
   int long_line = 0;  // a line longer than the parser takes
+  int nul_line = 0;   // a line that holds a NUL byte
   int line_limit = 0;
 };
 
 // Reads lines for the parser and notes each section heading, so that a
-// section without keys still exists for the plug-in.
+// section without keys still exists for the plug-in. A line's end, LF or
+// CR LF, is not counted in its length.
 char* ReadLine(char* line, int size, void* stream) {
   auto* state = static_cast<ParseState*>(stream);
-  if (std::fgets(line, size, state->file) == nullptr) return nullptr;
+  std::string text;
+  int c;
+  while ((c = std::getc(state->file)) != EOF && c != '\n') {
+    if (text.size() < static_cast<size_t>(size)) text += static_cast<char>(c);
+  }
+  if (c == EOF && text.empty()) return nullptr;
   ++state->lines;
-  // The parser would read the rest of a longer line as a line of its own.
-  const size_t length = std::strlen(line);
-  if (length + 1 == static_cast<size_t>(size) && line[length - 1] != '\n' &&
-      !std::feof(state->file)) {
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  // The parser would read a NUL as the line's end, a longer line in parts.
+  if (text.find('\0') != std::string::npos) {
+    state->nul_line = state->lines;
+    return nullptr;
+  }
+  if (text.size() > static_cast<size_t>(size - 2)) {
     state->long_line = state->lines;
     state->line_limit = size - 2;
     return nullptr;
   }
-  const std::string text = Trimmed(line);
-  const size_t close = text.find(']');
-  if (!text.empty() && text[0] == '[' && close != std::string::npos) {
-    (*state->sections)[Lower(Trimmed(text.substr(1, close - 1)))];
+  std::memcpy(line, text.c_str(), text.size());
+  line[text.size()] = '\n';
+  line[text.size() + 1] = '\0';
+  const std::string trimmed = Trimmed(text);
+  const size_t close = trimmed.find(']');
+  if (!trimmed.empty() && trimmed[0] == '[' && close != std::string::npos) {
+    (*state->sections)[Lower(Trimmed(trimmed.substr(1, close - 1)))];
   }
   return line;
 }
@@ -159,6 +173,10 @@ bool Configuration::Load(const std::string& path, Configuration* config, std::st
     *error = "cannot read configuration " + path + ": " + std::strerror(read_error);
     return false;
   }
+  if (state.nul_line != 0) {
+    *error = path + ":" + std::to_string(state.nul_line) + ": line holds a NUL byte";
+    return false;
+  }
   if (state.long_line != 0) {
     *error = path + ":" + std::to_string(state.long_line) + ": line longer than " +
              std::to_string(state.line_limit) + " bytes";
@@ -207,7 +225,8 @@ bool Configuration::Interpret(std::string* error) {
   }
 
   if (const Section* lab = FindSection("lab")) {
-    if (const char* key = UnknownKey(*lab, {"busy_timeout_ms", "statement_timeout_ms"})) {
+    if (const char* key =
+            UnknownKey(*lab, {"busy_timeout_ms", "statement_timeout_ms", "max_result_bytes"})) {
       *error = std::string("unknown key '") + key + "' in [lab]";
       return false;
     }
@@ -222,6 +241,17 @@ bool Configuration::Interpret(std::string* error) {
         return false;
       }
       *target = value;
+    }
+    if (auto it = lab->find("max_result_bytes"); it != lab->end()) {
+      char* end = nullptr;
+      errno = 0;
+      const long long bytes = std::strtoll(it->second.c_str(), &end, 10);
+      if (it->second.empty() || *end != '\0' || errno != 0 || bytes <= 0 ||
+          !std::isdigit(static_cast<unsigned char>(it->second[0]))) {
+        *error = "[lab] max_result_bytes must be a positive number of bytes, not '" + it->second + "'";
+        return false;
+      }
+      lab_.max_result_bytes = bytes;
     }
   }
 
@@ -243,6 +273,18 @@ bool Configuration::Interpret(std::string* error) {
     }
   }
   return true;
+}
+
+std::vector<std::string> Configuration::Warnings() const {
+  std::vector<std::string> warnings;
+  const Section* args = FindSection("args");
+  const std::string* named = args != nullptr ? FindValue(*args, "default_data_source") : nullptr;
+  if (named != nullptr && data_sources_.count(*named) == 0) {
+    warnings.push_back("[args] default_data_source '" + *named +
+                       "' names no data source of [data_sources]; calls without a data source "
+                       "will find no lab");
+  }
+  return warnings;
 }
 
 const Configuration::Section* Configuration::FindSection(const std::string& name) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "agenthost/lab/lab_settings.h"
 
@@ -29,10 +30,10 @@ struct SubServiceSettings {
 
 // The host's configuration. The plug-in sees every section; the host reads
 // [data_sources] (data-source name = lab file, relative to the file's
-// folder), [business_log] enabled, [lab] busy_timeout_ms and
-// statement_timeout_ms, and [sub_service] data_source, mode and
-// return_code. A line longer than the INI parser takes is refused, never
-// split. Section and key names are matched without regard to case,
+// folder), [business_log] enabled, [lab] busy_timeout_ms,
+// statement_timeout_ms and max_result_bytes, and [sub_service] data_source,
+// mode and return_code. A line longer than the INI parser takes (its LF or
+// CR LF not counted) or holding a NUL byte is refused, never split. Section and key names are matched without regard to case,
 // data-source names exactly.
 class Configuration {
  public:
@@ -53,6 +54,8 @@ class Configuration {
   bool business_log() const { return business_log_; }
   const SubServiceSettings& sub_service() const { return sub_service_; }
   const LabSettings& lab() const { return lab_; }
+  // What is allowed but likely a mistake, one line each, for the start.
+  std::vector<std::string> Warnings() const;
 
  private:
   bool Interpret(std::string* error);

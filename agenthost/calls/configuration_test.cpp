@@ -82,9 +82,12 @@ TEST_F(ConfigurationTest, TheLabsTimesAreReadWithTheirDefaults) {
   EXPECT_EQ(config.lab().busy_timeout_ms, 10000);
   EXPECT_EQ(config.lab().statement_timeout_ms, 30000);
   ASSERT_TRUE(Configuration::Load(
-      Write("[lab]\nbusy_timeout_ms = 250\nstatement_timeout_ms = 1500\n"), &config, &error));
+      Write("[lab]\nbusy_timeout_ms = 250\nstatement_timeout_ms = 1500\n"
+            "max_result_bytes = 5000000000\n"),
+      &config, &error));
   EXPECT_EQ(config.lab().busy_timeout_ms, 250);
   EXPECT_EQ(config.lab().statement_timeout_ms, 1500);
+  EXPECT_EQ(config.lab().max_result_bytes, 5000000000);
 }
 
 TEST_F(ConfigurationTest, ALineTooLongForTheParserIsRefusedNotSplit) {
@@ -104,6 +107,40 @@ TEST_F(ConfigurationTest, ALineTooLongForTheParserIsRefusedNotSplit) {
       << error;
   EXPECT_STREQ(ConfigEnvironment(config).GetSection("args")->GetValue("default_data_source"),
                "ora19");
+  // CR LF ends a line as LF does, and is not counted.
+  const std::string windows = "; " + std::string(196, '-') + "\r\n";
+  ASSERT_TRUE(Configuration::Load(
+      Write("[args]\r\n" + windows + "default_data_source = ora19\r\n"), &config, &error))
+      << error;
+  EXPECT_STREQ(ConfigEnvironment(config).GetSection("args")->GetValue("default_data_source"),
+               "ora19");
+}
+
+TEST_F(ConfigurationTest, ANulByteInALineIsRefusedWithItsLine) {
+  // Read up to the NUL only, the line would hide the key behind it.
+  const char text[] = "[lab]\nbusy_timeout_ms = 100\0statement_timeout_ms = 1\n";
+  const std::string path = Write(std::string(text, sizeof text - 1));
+  Configuration config;
+  std::string error;
+  EXPECT_FALSE(Configuration::Load(path, &config, &error));
+  EXPECT_EQ(error, path + ":2: line holds a NUL byte");
+}
+
+TEST_F(ConfigurationTest, ADefaultDataSourceThatNamesNoneIsWarned) {
+  Configuration config;
+  std::string error;
+  ASSERT_TRUE(Configuration::Load(
+      Write("[args]\ndefault_data_source = nosuch\n[data_sources]\nora19 = lab.db\n"), &config,
+      &error))
+      << error;
+  EXPECT_EQ(config.Warnings(),
+            std::vector<std::string>{"[args] default_data_source 'nosuch' names no data source of "
+                                     "[data_sources]; calls without a data source will find no lab"});
+  ASSERT_TRUE(Configuration::Load(
+      Write("[args]\ndefault_data_source = ora19\n[data_sources]\nora19 = lab.db\n"), &config,
+      &error));
+  EXPECT_TRUE(config.Warnings().empty());
+  EXPECT_TRUE(Configuration::Bundled("/tmp/lab.db").Warnings().empty());
 }
 
 TEST_F(ConfigurationTest, BundledServesTheLabAsAgentsvr) {
@@ -130,6 +167,7 @@ TEST_F(ConfigurationTest, BadFilesGiveOneLineNamingTheFault) {
       {"[lab]\nbusy_timeout_ms = 0\n",
        "[lab] busy_timeout_ms must be a positive number of milliseconds, not '0'"},
       {"[lab]\nstatement_timeout_ms = soon\n", "statement_timeout_ms must be a positive number"},
+      {"[lab]\nmax_result_bytes = -1\n", "max_result_bytes must be a positive number of bytes"},
       {"[lab]\nbusy = 5\n", "unknown key 'busy' in [lab]"},
   };
   for (const auto& c : cases) {

@@ -1,11 +1,25 @@
 #include "agenthost/calls/counted_connection.h"
 
+#include <sqlite3.h>
+
 #include "agenthost/boundary/errno_guard.h"
 #include "agenthost/boundary/host_guard.h"
 
 namespace agenthost {
+namespace {
 
-CountedResultSet::CountedResultSet(dovin::RecordReader* inner, Handout handout,
+using dovin::RecordReader;
+
+// What a failed operation answers, typed as its operation returns.
+constexpr const char* kNoText = nullptr;
+constexpr const void* kNoBytes = nullptr;
+constexpr RecordReader* kNoResultSet = nullptr;
+// Also after Release, so that a caller may print it unchecked.
+constexpr const char* kNoErrorText = "";
+
+}  // namespace
+
+CountedResultSet::CountedResultSet(RecordReader* inner, Handout handout,
                                    CountedConnection* owner)
     : inner_(inner), handout_(std::move(handout)), owner_(owner) {}
 
@@ -16,7 +30,7 @@ void CountedResultSet::Dispose() {
   inner_ = nullptr;
 }
 
-dovin::RecordReader* CountedResultSet::Live(const char* operation) {
+RecordReader* CountedResultSet::Live(const char* operation) {
   if (inner_ == nullptr) handout_.Fault(std::string(operation) + " after Destroy");
   return inner_;
 }
@@ -37,116 +51,69 @@ void CountedResultSet::Destroy() {
   });
 }
 
-int CountedResultSet::ColumnCount() {
+template <auto method, typename Result, typename... Args>
+Result CountedResultSet::Forward(const char* operation, Result fallback, Args... args) {
   ErrnoGuard guard;
-  return Guarded(guard, 0, [&]() -> int {
-    dovin::RecordReader* r = Live("ColumnCount");
-    return r ? r->ColumnCount() : 0;
+  return Guarded(guard, fallback, [&]() -> Result {
+    RecordReader* r = Live(operation);
+    return r != nullptr ? (r->*method)(args...) : fallback;
   });
+}
+
+int CountedResultSet::ColumnCount() {
+  return Forward<&RecordReader::ColumnCount>("ColumnCount", 0);
 }
 
 const char* CountedResultSet::ColumnName(int index) {
-  ErrnoGuard guard;
-  return Guarded(guard, static_cast<const char*>(nullptr), [&]() -> const char* {
-    dovin::RecordReader* r = Live("ColumnName");
-    return r ? r->ColumnName(index) : nullptr;
-  });
+  return Forward<&RecordReader::ColumnName>("ColumnName", kNoText, index);
 }
 
 char CountedResultSet::ColumnType(int index) {
-  ErrnoGuard guard;
-  return Guarded(guard, '\0', [&]() -> char {
-    dovin::RecordReader* r = Live("ColumnType");
-    return r ? r->ColumnType(index) : '\0';
-  });
+  return Forward<&RecordReader::ColumnType>("ColumnType", '\0', index);
 }
 
 int CountedResultSet::ColumnScale(int index) {
-  ErrnoGuard guard;
-  return Guarded(guard, 0, [&]() -> int {
-    dovin::RecordReader* r = Live("ColumnScale");
-    return r ? r->ColumnScale(index) : 0;
-  });
+  return Forward<&RecordReader::ColumnScale>("ColumnScale", 0, index);
 }
 
 int CountedResultSet::ColumnWidth(int index) {
-  ErrnoGuard guard;
-  return Guarded(guard, 0, [&]() -> int {
-    dovin::RecordReader* r = Live("ColumnWidth");
-    return r ? r->ColumnWidth(index) : 0;
-  });
+  return Forward<&RecordReader::ColumnWidth>("ColumnWidth", 0, index);
 }
 
 const char* CountedResultSet::StringAt(int index) {
-  ErrnoGuard guard;
-  return Guarded(guard, static_cast<const char*>(nullptr), [&]() -> const char* {
-    dovin::RecordReader* r = Live("StringAt");
-    return r ? r->StringAt(index) : nullptr;
-  });
+  return Forward<&RecordReader::StringAt>("StringAt", kNoText, index);
 }
 
 const char* CountedResultSet::GetString(const char* name) {
-  ErrnoGuard guard;
-  return Guarded(guard, static_cast<const char*>(nullptr), [&]() -> const char* {
-    dovin::RecordReader* r = Live("GetString");
-    return r ? r->GetString(name) : nullptr;
-  });
+  return Forward<&RecordReader::GetString>("GetString", kNoText, name);
 }
 
 int CountedResultSet::GetInteger(const char* name) {
-  ErrnoGuard guard;
-  return Guarded(guard, 0, [&]() -> int {
-    dovin::RecordReader* r = Live("GetInteger");
-    return r ? r->GetInteger(name) : 0;
-  });
+  return Forward<&RecordReader::GetInteger>("GetInteger", 0, name);
 }
 
 const void* CountedResultSet::RawAt(int index, int* length) {
-  ErrnoGuard guard;
-  if (length != nullptr) *length = 0;  // also when memory runs out
-  return Guarded(guard, static_cast<const void*>(nullptr), [&]() -> const void* {
-    dovin::RecordReader* r = Live("RawAt");
-    return r != nullptr ? r->RawAt(index, length) : nullptr;
-  });
+  if (length != nullptr) *length = 0;  // also when it fails
+  return Forward<&RecordReader::RawAt>("RawAt", kNoBytes, index, length);
 }
 
 void CountedResultSet::Next() {
   ErrnoGuard guard;
   Guarded(guard, [&] {
-    if (dovin::RecordReader* r = Live("Next")) r->Next();
+    if (RecordReader* r = Live("Next")) r->Next();
   });
 }
 
-int CountedResultSet::IsEof() {
-  ErrnoGuard guard;
-  return Guarded(guard, 1, [&]() -> int {
-    dovin::RecordReader* r = Live("IsEof");
-    return r ? r->IsEof() : 1;
-  });
-}
+int CountedResultSet::IsEof() { return Forward<&RecordReader::IsEof>("IsEof", 1); }
 
-int CountedResultSet::IsEmpty() {
-  ErrnoGuard guard;
-  return Guarded(guard, 1, [&]() -> int {
-    dovin::RecordReader* r = Live("IsEmpty");
-    return r ? r->IsEmpty() : 1;
-  });
-}
+int CountedResultSet::IsEmpty() { return Forward<&RecordReader::IsEmpty>("IsEmpty", 1); }
 
 const void* CountedResultSet::PacketBuffer() {
-  ErrnoGuard guard;
-  return Guarded(guard, static_cast<const void*>(nullptr), [&]() -> const void* {
-    dovin::RecordReader* r = Live("PacketBuffer");
-    return r ? r->PacketBuffer() : nullptr;
-  });
+  return Forward<&RecordReader::PacketBuffer>("PacketBuffer", kNoBytes);
 }
 
 int CountedResultSet::PacketLength() {
-  ErrnoGuard guard;
-  return Guarded(guard, 0, [&]() -> int {
-    dovin::RecordReader* r = Live("PacketLength");
-    return r ? r->PacketLength() : 0;
-  });
+  return Forward<&RecordReader::PacketLength>("PacketLength", 0);
 }
 
 CountedConnection::CountedConnection(dovin::DbConnection* inner, Handout handout,
@@ -166,28 +133,29 @@ bool CountedConnection::Usable(const char* operation) {
 
 int CountedConnection::Execute(const char* sql) {
   ErrnoGuard guard;
-  return Guarded(guard, 7 /* SQLITE_NOMEM */, [&]() -> int {
-    if (!Usable("Execute")) return -1;
+  // Answered in the lab's own codes, as if it had failed the statement.
+  return Guarded(guard, SQLITE_NOMEM, [&]() -> int {
+    if (!Usable("Execute")) return SQLITE_MISUSE;
     if (sql == nullptr) {
       own_error_ = "no SQL statement given";
-      return -1;
+      return SQLITE_ERROR;
     }
     own_error_.clear();
     return inner_->Execute(sql);
   });
 }
 
-dovin::RecordReader* CountedConnection::OpenQuery(const char* sql) {
+RecordReader* CountedConnection::OpenQuery(const char* sql) {
   ErrnoGuard guard;
-  return Guarded(guard, static_cast<dovin::RecordReader*>(nullptr), [&]() -> dovin::RecordReader* {
-    if (!Usable("OpenQuery")) return nullptr;
+  return Guarded(guard, kNoResultSet, [&]() -> RecordReader* {
+    if (!Usable("OpenQuery")) return kNoResultSet;
     if (sql == nullptr) {
       own_error_ = "no SQL statement given";
-      return nullptr;
+      return kNoResultSet;
     }
     own_error_.clear();
-    dovin::RecordReader* inner = inner_->OpenQuery(sql);
-    if (inner == nullptr) return nullptr;
+    RecordReader* inner = inner_->OpenQuery(sql);
+    if (inner == nullptr) return kNoResultSet;
     result_sets_.push_back(std::make_unique<CountedResultSet>(
         inner, Handout::Booked(ledger_, "result set", GiveBack::kDestroy), this));
     return result_sets_.back().get();
@@ -196,8 +164,8 @@ dovin::RecordReader* CountedConnection::OpenQuery(const char* sql) {
 
 const char* CountedConnection::LastErrorText() {
   ErrnoGuard guard;
-  return Guarded(guard, static_cast<const char*>(""), [&]() -> const char* {
-    if (!Usable("LastErrorText")) return nullptr;
+  return Guarded(guard, kNoErrorText, [&]() -> const char* {
+    if (!Usable("LastErrorText")) return kNoErrorText;
     return own_error_.empty() ? inner_->LastErrorText() : own_error_.c_str();
   });
 }

@@ -45,6 +45,10 @@ class CountedResultSet : public dovin::RecordReader {
  private:
   // The lab's result set, or nullptr after a fault for a use once destroyed.
   dovin::RecordReader* Live(const char* operation);
+  // Calls method of the lab's result set with args, guarded; fallback when
+  // it is destroyed or memory runs out.
+  template <auto method, typename Result, typename... Args>
+  Result Forward(const char* operation, Result fallback, Args... args);
 
   dovin::RecordReader* inner_;
   Handout handout_;

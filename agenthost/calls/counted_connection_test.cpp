@@ -1,6 +1,7 @@
 #include "agenthost/calls/counted_connection.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <functional>
@@ -138,12 +139,16 @@ TEST_F(CountedConnectionTest, AnEarlyReleaseWaitsForTheResultSetAndIsRecorded) {
   connection->Release();
   EXPECT_EQ(log_.back(), "OpenQuery select 1") << "the lab's connection is still in use";
   EXPECT_EQ(connection->OpenQuery("select 2"), nullptr);
+  EXPECT_EQ(connection->Execute("commit"), SQLITE_MISUSE);
+  EXPECT_STREQ(connection->LastErrorText(), "") << "a text, as when memory runs out";
   result->Destroy();
   EXPECT_EQ(log_, (std::vector<std::string>{"OpenQuery select 1", "result set Destroy",
                                             "connection Release"}));
   EXPECT_EQ(ledger_.Problems(),
             (std::vector<std::string>{"connection: released while a result set is open",
-                                      "connection: OpenQuery after Release"}));
+                                      "connection: OpenQuery after Release",
+                                      "connection: Execute after Release",
+                                      "connection: LastErrorText after Release"}));
 }
 
 TEST_F(CountedConnectionTest, WhatThePluginLeavesIsGivenBackToTheLabAtTheEnd) {
@@ -164,7 +169,7 @@ TEST_F(CountedConnectionTest, NoSqlFailsWithTheHostsOwnReason) {
   CountedConnection* connection = Connect();
   EXPECT_EQ(connection->OpenQuery(nullptr), nullptr);
   EXPECT_STREQ(connection->LastErrorText(), "no SQL statement given");
-  EXPECT_NE(connection->Execute(nullptr), 0);
+  EXPECT_EQ(connection->Execute(nullptr), SQLITE_ERROR) << "as the lab answers a missing statement";
   EXPECT_TRUE(log_.empty()) << "the lab never sees a missing statement";
   EXPECT_EQ(connection->Execute("commit"), 0);
   EXPECT_STREQ(connection->LastErrorText(), "ORA-00942: table or view does not exist");

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "agenthost/calls/reused_connections.h"
+
 namespace agenthost {
 
 bool DataSources::Open(const Configuration& config, std::string* error) {
@@ -18,7 +20,7 @@ bool DataSources::Open(const Configuration& config, std::string* error) {
       std::cerr << "agenthost: lab " << path << " of data source " << name
                 << " did not exist; made a fresh one from the bundled seed\n";
     }
-    labs[name] = std::move(lab);
+    labs[name] = std::make_unique<ReusedConnections>(std::move(lab), path);
   }
   labs_ = std::move(labs);
   return true;

@@ -10,7 +10,8 @@
 
 namespace agenthost {
 
-// The lab instance behind each configured data-source name.
+// The lab instance behind each configured data-source name; its connections
+// are kept open across calls where that is safe (see ReusedConnections).
 class DataSources {
  public:
   // Opens every lab of the configuration, making one that does not exist

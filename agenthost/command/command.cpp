@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,9 @@ namespace agenthost {
 namespace {
 
 constexpr int kFunctionFailed = 3;
+// Another process held a lab past the busy time-out: no fault of the input,
+// and the same command may well succeed when tried again.
+constexpr int kLabBusy = 4;
 constexpr int32_t kDeadlockReport = 1016;
 
 constexpr char kUsage[] =
@@ -73,7 +77,9 @@ constexpr char kUsage[] =
     "  1  the plug-in kept or misused a host object, the host ran out of memory,\n"
     "     a picture could not be written, or lab-reset failed\n"
     "  2  bad input (arguments, configuration, a plug-in or lab that cannot be\n"
-    "     used): nothing was called\n";
+    "     used): nothing was called\n"
+    "  4  a lab was busy: another process held it longer than the busy time-out;\n"
+    "     nothing was called or reset, and trying again may succeed\n";
 
 struct Options {
   std::string config;
@@ -131,7 +137,11 @@ bool LoadConfiguration(const Options& options, Configuration* config, std::strin
     *config = Configuration::Bundled(BundledLabPath());
     return true;
   }
-  return Configuration::Load(options.config, config, error);
+  if (!Configuration::Load(options.config, config, error)) return false;
+  for (const std::string& warning : config->Warnings()) {
+    std::cerr << "agenthost: warning: " << options.config << ": " << warning << '\n';
+  }
+  return true;
 }
 
 std::string LibraryPath(const Options& options) {
@@ -236,7 +246,7 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
   }
   std::string error;
   DataSources data_sources;
-  if (!data_sources.Open(config, &error)) return Fail(kBadInput, error);
+  if (!data_sources.Open(config, &error)) return Fail(errno == EBUSY ? kLabBusy : kBadInput, error);
   SubService sub_service(config.sub_service(), &data_sources);
   const HostServices services{&data_sources, &sub_service, config.business_log()};
 
@@ -282,7 +292,8 @@ int LabReset(const Options& options, const Configuration& config) {
   for (const auto& [name, path] : config.data_sources()) {
     std::string error;
     if (!LabDatabase::Reset(path, options.force, config.lab(), &error)) {
-      return Fail(kFailed, "cannot reset lab " + path + " of data source " + name + ": " + error);
+      return Fail(errno == EBUSY ? kLabBusy : kFailed,
+                  "cannot reset lab " + path + " of data source " + name + ": " + error);
     }
     std::cout << "lab of data source " << name << " reset: " << path << '\n';
   }

@@ -280,7 +280,7 @@ TEST_F(CommandIntegrationTest, ATableWiderThanTheTerminalIsShownAsRecords) {
 #endif
 #endif
 
-TEST_F(CommandIntegrationTest, AResultLargerThanMemoryFailsCleanly) {
+TEST_F(CommandIntegrationTest, AResultLargerThanItsBoundOrMemoryFailsCleanly) {
 #ifdef AGENTHOST_SANITIZED
   GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
 #endif
@@ -288,11 +288,12 @@ TEST_F(CommandIntegrationTest, AResultLargerThanMemoryFailsCleanly) {
   // About 600 MB of rows, three times the limit.
   const std::string sql =
       "sql=WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 3000000) "
-      "SELECT i, printf('%0200d', i) AS wide FROM n";
+      "SELECT i, hex(randomblob(100)) AS wide FROM n";
   const CommandRun run = RunAgenthost({"call", "1999", sql}, lab(), folder_, true, 200);
   EXPECT_TRUE(run.status == 3 || run.status == 1) << "status " << run.status << "\n" << run.err;
   EXPECT_NE(run.out.find("mf_GetInfoCust (1999): result -1"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("out of memory"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("is larger than the lab's bound of 67108864 bytes"), std::string::npos)
+      << run.out;
   // The plug-in gave back everything, and the lab goes on.
   EXPECT_EQ(run.err.find("did not give host objects back"), std::string::npos) << run.err;
   EXPECT_EQ(Agenthost({"call", "1003"}).status, 0);

@@ -1,11 +1,16 @@
 // Processes that share one lab, as users of one database do.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "agenthost/test_support/test_support.h"
 
@@ -77,35 +82,89 @@ TEST(LabSharingTest, ReadersInEightProcessesNeverFailWhileAnotherWrites) {
   std::cout << reads.load() << " reads in 8 processes beside " << commits.load() << " commits\n";
 }
 
-TEST(LabSharingTest, CallsDuringResetsSeeTheOldLabOrTheNewOne) {
+// Four processes end sessions and four read while resets run in a loop:
+// every kill is done and said so, or refused because a kill before it
+// ended the session; no call fails for the reset's sake.
+TEST(LabSharingTest, KillsAndReadsDuringResetsAreEachDoneOrRefusedWhole) {
   ScratchFolder folder;
   const std::string lab = folder.path() + "/lab.db";
   ASSERT_EQ(RunAgenthost({"lab-reset"}, lab, folder).status, 0);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto end = std::chrono::steady_clock::now() + WriterTime();
+  std::atomic<int> resets{0};
   std::thread resetter([&] {
     ScratchFolder own;
     while (std::chrono::steady_clock::now() < end) {
       const CommandRun run = RunAgenthost({"lab-reset"}, lab, own);
       EXPECT_EQ(run.status, 0) << run.err;
+      ++resets;
     }
   });
+  const char* const sessions[][2] = {{"57", "3318"}, {"63", "1142"}, {"72", "5530"}, {"85", "9981"}};
+  std::atomic<int> done{0};
+  std::atomic<int> refused{0};
   std::vector<std::thread> callers;
-  for (int c = 0; c < 4; ++c) {
+  for (const auto& session : sessions) {
+    callers.emplace_back([&] {
+      ScratchFolder own;
+      const std::vector<std::string> kill = {"call", "1017", std::string("sid=") + session[0],
+                                             std::string("serial#=") + session[1]};
+      while (std::chrono::steady_clock::now() < end) {
+        const CommandRun run = RunAgenthost(kill, lab, own);
+        if (run.status == 0) {
+          ++done;
+        } else {
+          ++refused;
+          EXPECT_NE(run.err.find("ORA-00030"), std::string::npos) << run.out << run.err;
+        }
+      }
+    });
+  }
+  for (int r = 0; r < 4; ++r) {
     callers.emplace_back([&] {
       ScratchFolder own;
       while (std::chrono::steady_clock::now() < end) {
-        const CommandRun run = RunAgenthost({"call", "1016"}, lab, own);
+        const CommandRun run = RunAgenthost({"call", "1011"}, lab, own);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("mf_GetDLSession (1016): result 0"), std::string::npos)
+        EXPECT_NE(run.out.find("mf_GetSession (1011): result 0"), std::string::npos)
             << run.out << run.err;
       }
     });
   }
   for (std::thread& caller : callers) caller.join();
   resetter.join();
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    EXPECT_EQ(ReadFile(lab + suffix), "") << suffix;
+  EXPECT_GT(done.load(), 0);
+  EXPECT_GT(resets.load(), 0);
+  std::cout << done.load() << " kills done, " << refused.load() << " refused, beside "
+            << resets.load() << " resets\n";
+  // Nothing of a reset is left beside the lab: no journal, an empty log.
+  EXPECT_FALSE(std::filesystem::exists(lab + "-journal"));
+  EXPECT_EQ(ReadFile(lab + "-wal"), "");
+}
+
+TEST(LabSharingTest, ABusyLabHasItsOwnStatusAndLineNotBadInput) {
+  ScratchFolder folder;
+  const std::string lab = folder.path() + "/lab.db";
+  const std::string config = folder.Write(
+      "host.ini", "[data_sources]\nagentsvr = lab.db\n[lab]\nbusy_timeout_ms = 100\n");
+  ASSERT_EQ(RunAgenthost({"--config", config, "lab-reset"}, lab, folder).status, 0);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(lab.c_str(), &holder), SQLITE_OK);
+  // A connection that keeps the lab to itself, as no connection of the
+  // host's does, shuts readers out too.
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--config", config, "call", "1011"},
+        std::vector<std::string>{"--config", config, "lab-reset"}}) {
+    const CommandRun run = RunAgenthost(words, lab, folder);
+    EXPECT_EQ(run.status, 4) << words.back() << ": " << run.err;
+    EXPECT_NE(run.err.find("database is locked"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("held by process " + std::to_string(getpid())), std::string::npos)
+        << run.err;
   }
+  sqlite3_close(holder);
+  EXPECT_EQ(RunAgenthost({"--config", config, "call", "1011"}, lab, folder).status, 0);
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 # then the deadlock found and drawn, one of its sessions ended, and the
 # deadlock gone.
 #
-#   agenthost/command/tour.sh [BUILD_DIR]     (default build/default)
+#   agenthost/command/tour.sh [BUILD_DIR]     (default build/tour)
 set -euo pipefail
 
-build="${1:-build/default}"
+build="${1:-build/tour}"
 agenthost="$build/bin/agenthost"
 if [[ ! -x "$agenthost" ]]; then
   echo "tour: no $agenthost; build the project first" >&2

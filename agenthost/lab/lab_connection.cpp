@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <sys/stat.h>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -27,12 +26,12 @@ int OracleErrorNumber(const char* text) {
   return number;
 }
 
-// Whether sql, after blanks and comments, begins with VACUUM, which cannot
+// Whether sql, after blanks, empty statements and comments, begins with VACUUM, which cannot
 // run inside a transaction and says so only when it runs.
 bool IsVacuum(const char* sql) {
   const char* c = sql;
   for (;;) {
-    while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r' || *c == '\f') ++c;
+    while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r' || *c == '\f' || *c == ';') ++c;
     if (c[0] == '-' && c[1] == '-') {
       while (*c != '\0' && *c != '\n') ++c;
     } else if (c[0] == '/' && c[1] == '*') {
@@ -49,7 +48,8 @@ bool IsVacuum(const char* sql) {
 }  // namespace
 
 LabConnection* LabConnection::Open(const std::string& path, const DialectMap* map,
-                                   const LabSettings& settings, std::string* why) {
+                                   const LabSettings& settings, Runner runner,
+                                   std::string* why) {
   ErrnoScope scope;
   std::string reason;
   try {
@@ -59,8 +59,8 @@ LabConnection* LabConnection::Open(const std::string& path, const DialectMap* ma
       reason = "no GBK conversion: " + std::string(std::strerror(errno));
     } else {
       std::unique_ptr<LabConnection> connection(
-          new LabConnection(path, map, settings, std::move(gbk)));
-      if (connection->Attach(&reason)) return connection.release();
+          new LabConnection(path, map, settings, runner, std::move(gbk)));
+      if (connection->OpenAndCheck(&reason)) return connection.release();
       scope.SystemFailed(connection->system_error_);
     }
   } catch (const std::bad_alloc&) {
@@ -78,50 +78,28 @@ LabConnection* LabConnection::Open(const std::string& path, const DialectMap* ma
 
 LabConnection::~LabConnection() { sqlite3_close(db_); }
 
-bool LabConnection::Attach(std::string* why) {
-  // The file at path before and after the open is the file opened, unless
-  // a reset put another there meanwhile: then open again.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    struct stat before;
-    const bool found = stat(path_.c_str(), &before) == 0;
-    if (!OpenAndCheck(why)) return false;
-    if (found && IsFileAtPath(before)) {
-      file_ = before;
-      return true;
-    }
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-  *why = "cannot open lab " + path_ + ": it is replaced again and again";
-  return false;
-}
-
-bool LabConnection::IsFileAtPath(const struct stat& file) const {
-  struct stat now;
-  return stat(path_.c_str(), &now) == 0 && now.st_ino == file.st_ino && now.st_dev == file.st_dev;
-}
-
 int LabConnection::BeginWrite(sqlite3_stmt* stmt) {
   own_transaction_ = false;
   if (sqlite3_stmt_readonly(stmt) || !sqlite3_get_autocommit(db_) || IsVacuum(sqlite3_sql(stmt))) {
     return 0;
   }
-  // Once the write lock is held, a reset waits for it before it renames
-  // its new lab into place; a write must not land in a lab already replaced
-  // (its journal would lie beside the new one).
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  // The write lock from the start: a write that began as a read could not
+  // wait for another writer in write-ahead logging.
+  const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return FailWithSqlite(rc);
   own_transaction_ = true;
-  if (!IsFileAtPath(file_)) {
-    return EndWrite(
-        Fail(SQLITE_ABORT, "the lab " + path_ + " was reset during the call; nothing was written"));
-  }
   return 0;
 }
 
 int LabConnection::EndWrite(int failure) {
   if (!own_transaction_) return failure;
   own_transaction_ = false;
+  int moved = 0;
+  if (failure == 0 && (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)) {
+    // A write into a file that is no longer at the lab's path would be lost.
+    failure = Fail(SQLITE_ABORT, "the lab " + path_ +
+                                     " was deleted or replaced during the call; nothing was written");
+  }
   if (failure == 0) {
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return 0;
@@ -197,12 +175,10 @@ dovin::RecordReader* LabConnection::OpenQueryUnguarded(const char* sql) {
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(stmt, sqlite3_finalize);
   if (BeginWrite(stmt) != 0) return nullptr;
   std::unique_ptr<LabResultSet> result;
-  std::string conversion_error;
-  const int rc = LabResultSet::Read(stmt, gbk_.get(), &result, &conversion_error);
+  std::string reason;
+  const int rc = LabResultSet::Read(stmt, gbk_.get(), settings_.max_result_bytes, &result, &reason);
   int failure = 0;
-  if (rc != SQLITE_DONE) {
-    failure = conversion_error.empty() ? FailWithSqlite(rc) : Fail(SQLITE_ERROR, conversion_error);
-  }
+  if (rc != SQLITE_DONE) failure = reason.empty() ? FailWithSqlite(rc) : Fail(rc, reason);
   if (EndWrite(failure) != 0) result.reset();
   return result.release();
 }
@@ -217,7 +193,6 @@ const char* LabConnection::LastErrorText() { return error_text_.c_str(); }
 int LabConnection::Prepare(const char* sql, sqlite3_stmt** stmt) {
   error_text_.clear();
   system_error_ = 0;
-  walls_.Start();
   if (sql == nullptr) return Fail(SQLITE_ERROR, "no statement text was given");
   std::string utf8;
   size_t bad;
@@ -227,6 +202,7 @@ int LabConnection::Prepare(const char* sql, sqlite3_stmt** stmt) {
   std::vector<int64_t> captures;
   const std::string* mapped = map_->Match(utf8, &captures);
   const std::string& text = mapped != nullptr ? *mapped : utf8;
+  walls_.Start(runner_ == Runner::kHost || mapped != nullptr);
 
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), stmt, &tail);
@@ -281,9 +257,7 @@ std::string LabConnection::DescribeSqliteFailure(int rc) const {
       return "the statement was stopped after the lab's time limit of " +
              std::to_string(walls_.time_limit_ms()) + " ms";
     case SQLITE_AUTH:
-      return walls_.refusal().empty()
-                 ? text
-                 : "not authorized: " + walls_.refusal() + " would reach outside the lab";
+      return walls_.refusal().empty() ? text : walls_.refusal();
     default:
       return text;
   }

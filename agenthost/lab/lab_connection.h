@@ -2,7 +2,6 @@
 #define AGENTHOST_LAB_LAB_CONNECTION_H_
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -24,12 +23,18 @@ namespace agenthost {
 // (1 also for a statement text that the lab refuses: not GBK, empty, or
 // more than one statement). LastErrorText is the text of the failure of the
 // last call, empty after a success.
+//
+// Whose statements run decides what they may change (statement_walls.h):
+// those that the dialect map translates are the host's, and so is every
+// statement on a connection opened for the host; the rest are a client's.
 class LabConnection final : public dovin::DbConnection {
  public:
+  enum class Runner { kClient, kHost };
+
   // nullptr when the file cannot be opened or is no longer a lab of this
   // seed; errno then says why, and *why (when given) in words.
   static LabConnection* Open(const std::string& path, const DialectMap* map,
-                             const LabSettings& settings, std::string* why);
+                             const LabSettings& settings, Runner runner, std::string* why);
   ~LabConnection();
 
   int Execute(const char* sql) override;
@@ -40,25 +45,24 @@ class LabConnection final : public dovin::DbConnection {
 
  private:
   LabConnection(std::string path, const DialectMap* map, const LabSettings& settings,
-                std::unique_ptr<GbkConverter> gbk)
-      : path_(std::move(path)), map_(map), settings_(settings), walls_(settings.statement_timeout_ms),
-        gbk_(std::move(gbk)) {}
+                Runner runner, std::unique_ptr<GbkConverter> gbk)
+      : path_(std::move(path)), map_(map), settings_(settings), runner_(runner),
+        walls_(settings.statement_timeout_ms), gbk_(std::move(gbk)) {}
 
   // Opens db_ on the file at path_, checked to be a lab of this seed.
-  bool Attach(std::string* why);
   bool OpenAndCheck(std::string* why);
-  // Whether file is the one at path_ now.
-  bool IsFileAtPath(const struct stat& file) const;
-  // A statement that writes runs in a write transaction of its own, begun
-  // only on the lab still at path_: 0, or the code of the failure.
+  // A statement that writes runs in a write transaction of its own: 0, or
+  // the code of the failure.
   int BeginWrite(sqlite3_stmt* stmt);
   // Commits what BeginWrite began when the statement succeeded (failure
-  // 0), else rolls it back; 0, or the code of the failure.
+  // 0) and the lab is still at path_, else rolls it back; 0, or the code
+  // of the failure.
   int EndWrite(int failure);
   int ExecuteUnguarded(const char* sql);
   dovin::RecordReader* OpenQueryUnguarded(const char* sql);
   // Puts into *stmt the one statement that sql asks for, its captures
-  // bound; 0, or the code of the failure.
+  // bound, and starts the walls for it; 0, or the code of the failure. The
+  // one place where a statement's text becomes the lab's.
   int Prepare(const char* sql, sqlite3_stmt** stmt);
   // Records a failure with its text (UTF-8) and gives its code.
   int Fail(int code, const std::string& text);
@@ -73,8 +77,8 @@ class LabConnection final : public dovin::DbConnection {
   sqlite3* db_ = nullptr;
   const DialectMap* const map_;
   const LabSettings settings_;
+  const Runner runner_;
   StatementWalls walls_;
-  struct stat file_ = {};  // the file opened
   bool own_transaction_ = false;
   const std::unique_ptr<GbkConverter> gbk_;
   int system_error_ = 0;  // of the last failure, for its errno

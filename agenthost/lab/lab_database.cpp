@@ -14,7 +14,10 @@ class OpenLab final : public LabDatabase {
       : path_(std::move(path)), map_(std::move(map)), settings_(settings) {}
 
   dovin::DbConnection* Connect(std::string* why) override {
-    return LabConnection::Open(path_, &map_, settings_, why);
+    return LabConnection::Open(path_, &map_, settings_, LabConnection::Runner::kClient, why);
+  }
+  dovin::DbConnection* ConnectAsHost(std::string* why) override {
+    return LabConnection::Open(path_, &map_, settings_, LabConnection::Runner::kHost, why);
   }
 
  private:

@@ -18,14 +18,19 @@ class LabDatabase {
   // that does not exist is made from the bundled seed, and *created (when
   // given) set. nullptr, with *error set, when the file cannot be opened,
   // is not a lab of this seed or is damaged; the file is then left as it is.
+  // errno is then EBUSY when another connection held the lab past the busy
+  // time-out, which is no fault of the lab's.
   static std::unique_ptr<LabDatabase> Open(const std::string& path, const LabSettings& settings,
                                            std::string* error, bool* created = nullptr);
   static std::unique_ptr<LabDatabase> Open(const std::string& path, std::string* error) {
     return Open(path, LabSettings(), error);
   }
 
-  // Puts a fresh lab from the seed at path in one rename. A file that is no
-  // lab of ours (other data, no database, damage) is refused unless force.
+  // Brings the lab at path back to the seed in one write transaction, which
+  // waits for the lab's writer and leaves readers their snapshot; makes the
+  // lab when there is none. A file that is no lab of ours (other data, no
+  // database, damage) is refused unless force. false with *error set, and
+  // errno EBUSY when the lab's writer held it past the busy time-out.
   static bool Reset(const std::string& path, bool force, const LabSettings& settings,
                     std::string* error);
 
@@ -36,6 +41,10 @@ class LabDatabase {
   // errno then saying why and *why (when given) in words.
   virtual dovin::DbConnection* Connect(std::string* why) = 0;
   dovin::DbConnection* Connect() { return Connect(nullptr); }
+  // As Connect, for the host's own statements only (the workload, never a
+  // client's text): they may also change the fixed views and the lab's
+  // own tables.
+  virtual dovin::DbConnection* ConnectAsHost(std::string* why) = 0;
 };
 
 }  // namespace agenthost

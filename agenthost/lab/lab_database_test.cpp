@@ -39,14 +39,15 @@ TEST_F(LabDatabaseTest, OpenCreatesAMissingLabFromTheSeedAndSaysSo) {
   ASSERT_NE(LabDatabase::Open(path, LabSettings(), &error, &created), nullptr) << error;
   EXPECT_TRUE(created);
   EXPECT_EQ(CountRows("v$session"), 19);
-  // A rollback journal: a reader who may not write needs no file beside it.
-  EXPECT_EQ(QueryLab("PRAGMA journal_mode").rows[0][0], "delete");
+  // Write-ahead logging, so that readers never wait for a writer.
+  EXPECT_EQ(QueryLab("PRAGMA journal_mode").rows[0][0], "wal");
   created = false;
   EXPECT_NE(LabDatabase::Open(path, LabSettings(), &error, &created), nullptr) << error;
   EXPECT_FALSE(created);
   for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
     const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "lab.db" || name == "made.db") << "left behind: " << name;
+    EXPECT_TRUE(name.rfind("lab.db", 0) == 0 || name.rfind("made.db", 0) == 0)
+        << "left behind: " << name;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "agenthost/lab/lab_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,13 @@ void RemoveJournals(const std::string& path) {
 std::string SystemText(int code) {
   char buffer[256];
   return strerror_r(code, buffer, sizeof buffer);
+}
+
+// Puts a writable lab into write-ahead logging, where readers never wait
+// for a writer; labs of earlier builds used a rollback journal. Best
+// effort: it needs the lab to itself for a moment, and works either way.
+void EnterWal(sqlite3* db) {
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
 
 // One SQLite handle, closed with the object.
@@ -86,7 +94,7 @@ class Inspection {
     if ((rc = db_.Run("BEGIN")) != SQLITE_OK) return Failed(rc);
     const LabState state = Examine(map);
     db_.Run("ROLLBACK");  // nothing was written
-    if (state == LabState::kLab) LeaveWal();
+    if (state == LabState::kLab) EnterWal(db_.get());
     return state;
   }
 
@@ -115,16 +123,6 @@ class Inspection {
     return LabState::kLab;
   }
 
-  // Labs of earlier builds used a write-ahead log, whose shared-memory file
-  // a read-only user cannot open; they go back to a rollback journal when
-  // no one else has them open. Best effort: the lab works either way.
-  void LeaveWal() {
-    std::string mode;
-    if (db_.Text("PRAGMA journal_mode", &mode) == SQLITE_OK && mode == "wal") {
-      db_.Text("PRAGMA journal_mode=DELETE", &mode);
-    }
-  }
-
   LabState Failed(int rc) {
     switch (rc & 0xff) {
       case SQLITE_NOTADB:
@@ -133,6 +131,7 @@ class Inspection {
         return Say(LabState::kDamaged,
                    path_ + " is damaged: " + sqlite3_errmsg(db_.get()) + kForceHint);
       case SQLITE_BUSY: {
+        scope_->SystemFailed(EBUSY);
         const std::string holders = LabHolders(path_);
         return Say(LabState::kUnusable, "cannot read lab " + path_ + ": " +
                                             sqlite3_errmsg(db_.get()) + " after " +
@@ -176,12 +175,21 @@ class FreshLab {
   void Keep() { kept_ = true; }
 
   bool Build(std::string* error, ErrnoScope* scope) {
+    // Made here and not by SQLite, which names another reason than the
+    // system's when the folder may not be written.
+    const int made = open(path_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+    if (made < 0) {
+      scope->SystemFailed(errno);
+      *error = "cannot build a lab at " + path_ + ": " + SystemText(errno);
+      return false;
+    }
+    close(made);
     Handle db;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
-                      SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path_.c_str(), db.out(), flags, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), db.out(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     const std::string marks = LabMarksSql();
-    for (const char* sql : {"BEGIN", kSeedSql, kDialectSql, marks.c_str(), "COMMIT"}) {
+    for (const char* sql : {"BEGIN", kSeedSql, kDialectSql, marks.c_str(), "COMMIT",
+                            "PRAGMA journal_mode=WAL"}) {
       if (rc == SQLITE_OK) rc = db.Run(sql);
     }
     if (rc == SQLITE_OK) rc = sqlite3_close(db.get()) == SQLITE_OK ? SQLITE_OK : SQLITE_ERROR;
@@ -199,27 +207,74 @@ class FreshLab {
   bool kept_ = false;
 };
 
-// A write lock on the old lab, held across the rename so that no writer is
-// half-way through a transaction on it, and whose journal lives beside it.
-class OldLabLock {
- public:
-  bool Take(const std::string& path, const LabSettings& settings, std::string* error) {
-    int rc = OpenSqliteHandle(path, settings.busy_timeout_ms, db_.out());
-    std::string mode;
-    if (rc == SQLITE_OK) rc = db_.Text("PRAGMA journal_mode", &mode);
-    if (rc == SQLITE_OK && mode == "wal") rc = db_.Text("PRAGMA journal_mode=DELETE", &mode);
-    if (rc == SQLITE_OK && mode == "wal") rc = SQLITE_BUSY;
-    if (rc == SQLITE_OK) rc = db_.Run("BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) return true;
-    const std::string holders = (rc & 0xff) == SQLITE_BUSY ? LabHolders(path) : "";
-    *error = "cannot take the lab " + path + " from its users: " + DescribeFailure(db_.get(), rc) +
-             (holders.empty() ? "" : ", held by " + holders);
+// The seed built in memory, with the lab's page size: a file in
+// write-ahead logging cannot change it.
+int BuildSeed(int page_size, Handle* seed) {
+  int rc = sqlite3_open_v2(":memory:", seed->out(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  const std::string size = "PRAGMA page_size=" + std::to_string(page_size);
+  const std::string marks = LabMarksSql();
+  for (const char* sql : {size.c_str(), "BEGIN", kSeedSql, kDialectSql, marks.c_str(), "COMMIT"}) {
+    if (rc == SQLITE_OK) rc = seed->Run(sql);
+  }
+  return rc;
+}
+
+// Copies the seed over the lab at path with SQLite's online backup: one
+// write transaction of the lab's own, which waits (up to the busy time-out)
+// for the lab's writer as any writer does and leaves readers the snapshot
+// they read. The file keeps its identity, so no connection can mistake
+// one lab's journal for another's. SQLite's result code, *error set.
+int CopySeedInto(const std::string& path, const LabSettings& settings, std::string* error,
+                 ErrnoScope* scope) {
+  Handle lab;
+  Handle seed;
+  std::string page_size;
+  int rc = OpenSqliteHandle(path, settings.busy_timeout_ms, lab.out());
+  if (rc == SQLITE_OK) rc = lab.Text("PRAGMA page_size", &page_size);
+  if (rc == SQLITE_OK) rc = BuildSeed(std::stoi(page_size), &seed);
+  if (rc != SQLITE_OK) {
+    sqlite3* failed = seed.get() != nullptr ? seed.get() : lab.get();
+    scope->SystemFailed(SystemErrorOf(failed, rc));
+    *error = "cannot reset the lab " + path + ": " + DescribeFailure(failed, rc);
+    return rc;
+  }
+  sqlite3_backup* backup = sqlite3_backup_init(lab.get(), "main", seed.get(), "main");
+  if (backup == nullptr) {
+    rc = sqlite3_extended_errcode(lab.get());
+  } else {
+    sqlite3_backup_step(backup, -1);
+    rc = sqlite3_backup_finish(backup);
+  }
+  if (rc == SQLITE_OK) {
+    EnterWal(lab.get());
+    return rc;
+  }
+  scope->SystemFailed((rc & 0xff) == SQLITE_BUSY ? EBUSY : SystemErrorOf(lab.get(), rc));
+  const std::string holders = (rc & 0xff) == SQLITE_BUSY ? LabHolders(path) : "";
+  *error = "cannot reset the lab " + path + ": " + DescribeFailure(lab.get(), rc) +
+           ((rc & 0xff) == SQLITE_BUSY
+                ? " after " + std::to_string(settings.busy_timeout_ms) + " ms" +
+                      (holders.empty() ? "" : ", held by " + holders)
+                : "");
+  return rc;
+}
+
+// Puts a fresh lab in place of what stands at path in one rename: only for
+// a file that holds no database or a damaged one, where no connection of
+// ours writes.
+bool ReplaceFile(const std::string& path, std::string* error, ErrnoScope* scope) {
+  FreshLab fresh(path);
+  if (!fresh.Build(error, scope)) return false;
+  RemoveJournals(path);  // stale: they would be read into the new lab
+  if (rename(fresh.path().c_str(), path.c_str()) != 0) {
+    scope->SystemFailed(errno);
+    *error = "cannot put the new lab in place of " + path + ": " + SystemText(errno);
     return false;
   }
-
- private:
-  Handle db_;
-};
+  fresh.Keep();
+  return true;
+}
 
 }  // namespace
 
@@ -250,26 +305,22 @@ bool ResetLabFile(const std::string& path, bool force, const LabSettings& settin
   ErrnoScope scope;
   std::string reason;
   const LabState state = InspectLabFile(path, settings, nullptr, &reason);
-  const bool lab = state == LabState::kLab || state == LabState::kOtherSeed;
-  const bool nothing = state == LabState::kMissing || state == LabState::kEmpty;
-  if (!lab && !nothing && !force) {
+  if (state == LabState::kMissing) return CreateLabFile(path, settings, error);
+  const bool ours = state == LabState::kLab || state == LabState::kOtherSeed || state == LabState::kEmpty;
+  // A file that cannot be read (busy, or not ours to open) cannot be
+  // written either.
+  if (state == LabState::kUnusable || (!ours && !force)) {
+    if (state == LabState::kUnusable) scope.SystemFailed(errno);  // the inspection's reason
     *error = reason;
     return false;
   }
-  OldLabLock lock;
-  if (lab && !lock.Take(path, settings, error)) return false;
-  FreshLab fresh(path);
-  if (!fresh.Build(error, &scope)) return false;
-  // Under the lock no journal is hot; any other is stale and must not be
-  // read into the new lab.
-  RemoveJournals(path);
-  if (rename(fresh.path().c_str(), path.c_str()) != 0) {
-    scope.SystemFailed(errno);
-    *error = "cannot put the new lab in place of " + path + ": " + SystemText(errno);
-    return false;
+  const int rc = CopySeedInto(path, settings, error, &scope);
+  if (rc == SQLITE_OK) return true;
+  const int primary = rc & 0xff;
+  if (!ours && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)) {
+    return ReplaceFile(path, error, &scope);
   }
-  fresh.Keep();
-  return true;
+  return false;
 }
 
 }  // namespace agenthost

@@ -28,13 +28,16 @@ LabState InspectLabFile(const std::string& path, const LabSettings& settings, Di
 
 // Makes a lab at path from the bundled seed when nothing stands there; true
 // also when another process made one first. The lab is built beside path
-// and linked into place whole, so no one ever sees half a lab.
+// and linked into place whole, so no one ever sees half a lab; it keeps a
+// write-ahead log.
 bool CreateLabFile(const std::string& path, const LabSettings& settings, std::string* error);
 
-// Puts a fresh lab at path in one rename, so that a call elsewhere sees the
-// old lab or the new one. Refuses, with the reason a call would give, a file
-// that is no lab of ours, unless force. The old lab's journal files go with
-// it; waits up to the busy time-out for a writer on the old lab to finish.
+// Brings the lab at path back to the seed in one transaction of SQLite's
+// own, so that a call elsewhere sees the old lab or the new one and a
+// connection open across it goes on in the new one; waits up to the busy
+// time-out for the lab's writer. Makes a missing lab. Refuses, with the
+// reason a call would give, a file that is no lab of ours, unless force; a
+// forced file that holds no database or a damaged one is replaced whole.
 bool ResetLabFile(const std::string& path, bool force, const LabSettings& settings,
                   std::string* error);
 

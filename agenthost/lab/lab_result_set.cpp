@@ -57,12 +57,35 @@ int LeadingInteger(const std::string& text) {
 
 }  // namespace
 
-int LabResultSet::Read(sqlite3_stmt* stmt, GbkConverter* gbk,
-                       std::unique_ptr<LabResultSet>* result, std::string* conversion_error) {
-  std::unique_ptr<LabResultSet> set(new LabResultSet);
+int64_t LabResultSet::HeldSize(size_t bytes) { return static_cast<int64_t>(sizeof(Value) + bytes); }
+
+int LabResultSet::RefuseTooLarge(sqlite3_stmt* stmt, int64_t max_bytes, int64_t held, size_t rows,
+                                 std::string* error) {
+  // The rest is counted, not kept, so that the refusal can say the size.
   const int count = sqlite3_column_count(stmt);
   int rc;
+  do {
+    ++rows;
+    for (int i = 0; i < count; ++i) {
+      const bool null = sqlite3_column_type(stmt, i) == SQLITE_NULL;
+      held += HeldSize(null ? 0 : sqlite3_column_bytes(stmt, i));
+    }
+  } while ((rc = sqlite3_step(stmt)) == SQLITE_ROW);
+  const std::string size = std::to_string(held) + " bytes in " + std::to_string(rows) + " rows";
+  *error = "the result of " + (rc == SQLITE_DONE ? size : "more than " + size) +
+           " is larger than the lab's bound of " + std::to_string(max_bytes) +
+           " bytes ([lab] max_result_bytes); ask for fewer rows or shorter values";
+  return SQLITE_TOOBIG;
+}
+
+int LabResultSet::Read(sqlite3_stmt* stmt, GbkConverter* gbk, int64_t max_bytes,
+                       std::unique_ptr<LabResultSet>* result, std::string* error) {
+  std::unique_ptr<LabResultSet> set(new LabResultSet);
+  const int count = sqlite3_column_count(stmt);
+  int64_t held = 0;
+  int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (held > max_bytes) return RefuseTooLarge(stmt, max_bytes, held, set->rows_, error);
     for (int i = 0; i < count; ++i) {
       Value value;
       value.kind = sqlite3_column_type(stmt, i);
@@ -80,6 +103,7 @@ int LabResultSet::Read(sqlite3_stmt* stmt, GbkConverter* gbk,
                                                       : sqlite3_column_text(stmt, i);
         value.bytes.assign(static_cast<const char*>(bytes), sqlite3_column_bytes(stmt, i));
       }
+      held += HeldSize(value.bytes.size());
       set->values_.push_back(std::move(value));
     }
     ++set->rows_;
@@ -91,7 +115,7 @@ int LabResultSet::Read(sqlite3_stmt* stmt, GbkConverter* gbk,
     size_t bad;
     const char* name = sqlite3_column_name(stmt, i);
     if (!gbk->ToGbk(name, &column.name, &bad)) {
-      *conversion_error = std::string("the name of column ") + name + " has no GBK form";
+      *error = std::string("the name of column ") + name + " has no GBK form";
       return SQLITE_ERROR;
     }
     bool all_int = set->rows_ > 0;
@@ -118,7 +142,7 @@ int LabResultSet::Read(sqlite3_stmt* stmt, GbkConverter* gbk,
       if (text) {
         std::string converted;
         if (!gbk->ToGbk(value.bytes, &converted, &bad)) {
-          *conversion_error = std::string("column ") + name + ", row " + std::to_string(row + 1) +
+          *error = std::string("column ") + name + ", row " + std::to_string(row + 1) +
                               ": text with no GBK form at byte " + std::to_string(bad);
           return SQLITE_ERROR;
         }

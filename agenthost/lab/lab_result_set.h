@@ -27,10 +27,12 @@ namespace agenthost {
 class LabResultSet final : public dovin::RecordReader {
  public:
   // Steps stmt to its end and keeps what it gives. SQLITE_DONE on success;
-  // otherwise the failing SQLite code, or SQLITE_ERROR with *conversion_error
-  // set when a text has no GBK form.
-  static int Read(sqlite3_stmt* stmt, GbkConverter* gbk, std::unique_ptr<LabResultSet>* result,
-                  std::string* conversion_error);
+  // otherwise the failing SQLite code, SQLITE_ERROR with *error set when a
+  // text has no GBK form, or SQLITE_TOOBIG with *error set when the result
+  // would hold more than max_bytes (then nothing is kept, and the rest of
+  // the statement is stepped through only to count its size).
+  static int Read(sqlite3_stmt* stmt, GbkConverter* gbk, int64_t max_bytes,
+                  std::unique_ptr<LabResultSet>* result, std::string* error);
   ~LabResultSet() = default;
 
   // Nothing to give back: a result set is disposed of with Destroy.
@@ -65,6 +67,13 @@ class LabResultSet final : public dovin::RecordReader {
   };
 
   LabResultSet() = default;
+
+  // What a value of that many bytes takes in a result set.
+  static int64_t HeldSize(size_t bytes);
+  // Counts the rest of stmt's rows from the current one into the size held
+  // so far, and words the refusal of a result of that size.
+  static int RefuseTooLarge(sqlite3_stmt* stmt, int64_t max_bytes, int64_t held, size_t rows,
+                            std::string* error);
 
   // The current row's value of column index, or nullptr.
   const Value* At(int index) const;

@@ -1,6 +1,9 @@
 #include "agenthost/serve/access_guard.h"
 
+#include <arpa/inet.h>
+#include <strings.h>
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -50,6 +53,7 @@ AccessGuard::AccessGuard(const std::string& host, int port, std::string token)
     origins_.insert("http://127.0.0.1" + suffix);
     origins_.insert("http://[::1]" + suffix);
   }
+  for (const std::string& origin : origins_) authorities_.insert(origin.substr(7));
 }
 
 std::string AccessGuard::StartUrl() const {
@@ -65,9 +69,11 @@ bool AccessGuard::IsToken(const std::string& text) const {
 }
 
 bool AccessGuard::Admits(const std::string& authorization, const std::string& cookie) const {
-  static const std::string kBearer = "Bearer ";
-  if (authorization.compare(0, kBearer.size(), kBearer) == 0 &&
-      IsToken(Trim(authorization.substr(kBearer.size())))) {
+  // The scheme is a token, which RFC 7235 matches without regard to case.
+  static const char kBearer[] = "bearer ";
+  const size_t length = sizeof kBearer - 1;
+  if (authorization.size() > length && strncasecmp(authorization.c_str(), kBearer, length) == 0 &&
+      IsToken(Trim(authorization.substr(length)))) {
     return true;
   }
   size_t start = 0;
@@ -89,6 +95,23 @@ bool AccessGuard::OriginAllowed(const std::string& origin, const std::string& ho
   if (origin.empty()) return true;
   if (origins_.count(origin) != 0) return true;
   return any_address_ && !host_header.empty() && origin == "http://" + host_header;
+}
+
+bool AccessGuard::HostAllowed(const std::string& host_header) const {
+  std::string lower = host_header;
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  if (authorities_.count(lower) != 0) return true;
+  if (!any_address_) return false;
+  const size_t colon = lower.rfind(':');
+  if (colon == std::string::npos || lower.substr(colon + 1) != std::to_string(port_)) return false;
+  std::string name = lower.substr(0, colon);
+  unsigned char address[16];
+  if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
+    return inet_pton(AF_INET6, name.substr(1, name.size() - 2).c_str(), address) == 1;
+  }
+  if (inet_pton(AF_INET, name.c_str(), address) == 1 || name == "localhost") return true;
+  char machine[256] = "";
+  return gethostname(machine, sizeof machine - 1) == 0 && strcasecmp(machine, name.c_str()) == 0;
 }
 
 std::string AccessGuard::CookieHeader() const {

@@ -7,8 +7,9 @@
 namespace agenthost {
 
 // Who may use the server: whoever shows the token of this run, in an
-// "Authorization: Bearer" header or in the cookie that the token URL sets,
-// from no Origin or the server's own.
+// "Authorization: Bearer" header (the scheme in any case) or in the cookie
+// that the token URL sets, from no Origin or the server's own, naming the
+// server by its own name or address.
 class AccessGuard {
  public:
   static constexpr char kCookieName[] = "agenthost_token";
@@ -31,6 +32,11 @@ class AccessGuard {
   // or one of the server's own. host_header is the request's Host, which
   // counts only for a server on every address, whose name is not known.
   bool OriginAllowed(const std::string& origin, const std::string& host_header) const;
+  // True when a request's Host names this server: its address or, on
+  // loopback, localhost, 127.0.0.1 or [::1], with its port. A server on every
+  // address takes any address and the names localhost and the machine's own.
+  // Anything else may be a name rebound to us by another site.
+  bool HostAllowed(const std::string& host_header) const;
   // The Set-Cookie value that keeps the token in the browser.
   std::string CookieHeader() const;
 
@@ -39,6 +45,7 @@ class AccessGuard {
   int port_;
   std::string token_;
   std::set<std::string> origins_;
+  std::set<std::string> authorities_;  // host:port as a Host header names them
   bool any_address_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "agenthost/serve/access_guard.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace agenthost {
 namespace {
@@ -21,6 +22,10 @@ TEST(AccessGuardTest, AdmitsTheTokenByHeaderOrCookieOnly) {
   } cases[] = {
       {"Bearer abc123", "", true},
       {"Bearer  abc123 ", "", true},
+      {"bearer abc123", "", true},
+      {"BEARER abc123", "", true},
+      {"Bearer", "", false},
+      {"Bearerabc123", "", false},
       {"", "agenthost_token=abc123", true},
       {"", "theme=dark; agenthost_token=abc123; x=1", true},
       {"", "", false},
@@ -60,6 +65,39 @@ TEST(AccessGuardTest, AllowsOnlyTheServersOwnOrigin) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.guard->OriginAllowed(c.origin, c.host), c.allowed) << c.origin << " " << c.host;
   }
+}
+
+TEST(AccessGuardTest, AllowsOnlyHostsThatNameTheServer) {
+  char machine[256] = "";
+  ASSERT_EQ(gethostname(machine, sizeof machine - 1), 0);
+  const AccessGuard loopback("127.0.0.1", 8610, "t");
+  const AccessGuard named("db-watch.example", 8610, "t");
+  const AccessGuard wildcard("0.0.0.0", 8610, "t");
+  const struct {
+    const AccessGuard* guard;
+    std::string host;
+    bool allowed;
+  } cases[] = {
+      {&loopback, "127.0.0.1:8610", true},
+      {&loopback, "localhost:8610", true},
+      {&loopback, "LOCALHOST:8610", true},
+      {&loopback, "[::1]:8610", true},
+      {&loopback, "127.0.0.1", false},
+      {&loopback, "127.0.0.1:8611", false},
+      {&loopback, "evil.example:8610", false},
+      {&loopback, "", false},
+      {&named, "db-watch.example:8610", true},
+      {&named, "localhost:8610", false},
+      {&wildcard, "10.1.2.3:8610", true},
+      {&wildcard, "[fe80::1]:8610", true},
+      {&wildcard, "localhost:8610", true},
+      {&wildcard, std::string(machine) + ":8610", true},
+      {&wildcard, "10.1.2.3:8611", false},
+      {&wildcard, "10.1.2.3", false},
+      {&wildcard, "evil.example:8610", false},
+      {&wildcard, "[evil]:8610", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.guard->HostAllowed(c.host), c.allowed) << c.host;
 }
 
 TEST(AccessGuardTest, CookieIsKeptFromScriptsAndOtherSites) {

@@ -3,6 +3,7 @@
 #include "agenthost/picture/deadlock_graph.h"
 #include "agenthost/printers/function_list.h"
 #include "agenthost/printers/json_printer.h"
+#include "agenthost/serve/history_json.h"
 #include "agenthost/records/request_builder.h"
 #include "agenthost/serve/json_request.h"
 #include "agenthost/text/gbk_text.h"
@@ -59,7 +60,8 @@ void Call(ServeHost* host, const httplib::Request& request, httplib::Response* r
   if (function == nullptr) return SendError(response, 404, "unknown function '" + name + "'");
   RecordSet parameters;
   std::string error;
-  if (request.method == "GET") {
+  // The library hands HEAD to the GET routes; it must never reach a POST's call.
+  if (request.method == "GET" || request.method == "HEAD") {
     if (IsPostOnly(function->info.function_id)) {
       response->set_header("Allow", "POST");
       return SendError(response, 405,
@@ -138,7 +140,7 @@ nlohmann::ordered_json OutcomeToJson(const AgentFunctionEntry& function,
   return json;
 }
 
-void AddApiRoutes(ServeHost* host, httplib::Server* server) {
+void AddApiRoutes(ServeHost* host, const Collector* collector, httplib::Server* server) {
   server->Get("/api/functions", [host](const httplib::Request&, httplib::Response& response) {
     ListFunctions(host, &response);
   });
@@ -154,6 +156,9 @@ void AddApiRoutes(ServeHost* host, httplib::Server* server) {
   const auto unknown = [](const httplib::Request& request, httplib::Response& response) {
     SendError(&response, 404, "no such API: " + request.method + " " + request.path);
   };
+  server->Get("/api/history", [collector](const httplib::Request&, httplib::Response& response) {
+    SendJson(&response, 200, HistoryToJson(collector->interval_seconds(), collector->History()));
+  });
   server->Get("/api/.*", unknown);
   server->Post("/api/.*", unknown);
 }

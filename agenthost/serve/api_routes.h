@@ -7,13 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agenthost/serve/collector.h"
 #include "agenthost/serve/serve_host.h"
 
 namespace agenthost {
 
-// The JSON API under /api: the list of functions, calls, and the deadlock
-// picture. The token and Origin are checked before these routes.
-void AddApiRoutes(ServeHost* host, httplib::Server* server);
+// The JSON API under /api: the list of functions, calls, the deadlock
+// picture and the collector's history. The token and Origin are checked
+// before these routes. HEAD is answered as GET, without the body.
+void AddApiRoutes(ServeHost* host, const Collector* collector, httplib::Server* server);
 
 // The reply of a failed request: status and {"error": text}.
 void SendError(httplib::Response* response, int status, const std::string& text);

@@ -2,11 +2,15 @@
 
 namespace agenthost {
 
-void CallStats::Record(int32_t function_id, const std::string& caption, int32_t result,
-                       bool balanced, double seconds) {
+const char* OriginLabel(CallOrigin origin) {
+  return origin == CallOrigin::kCollector ? "collector" : "client";
+}
+
+void CallStats::Record(int32_t function_id, CallOrigin origin, const std::string& caption,
+                       int32_t result, bool balanced, double seconds) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Function& function = functions_[function_id];
-  function.caption = caption;
+  Function& function = functions_[{function_id, origin}];
+  if (function.caption.empty()) function.caption = caption;
   ++function.calls;
   function.failed += result != 0;
   function.accounting_faults += !balanced;
@@ -19,7 +23,7 @@ void CallStats::Record(int32_t function_id, const std::string& caption, int32_t 
   }
 }
 
-std::map<int32_t, CallStats::Function> CallStats::Snapshot() const {
+std::map<CallStats::Key, CallStats::Function> CallStats::Snapshot() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return functions_;
 }

@@ -6,11 +6,19 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace agenthost {
 
-// Counts and durations of the server's calls per function. Safe to use from
-// any thread.
+// Who asked for a call: a client of the server, or its own collection of
+// the metrics' figures.
+enum class CallOrigin { kClient, kCollector };
+
+// The label value of an origin: "client" or "collector".
+const char* OriginLabel(CallOrigin origin);
+
+// Counts and durations of the server's calls per function and origin. Safe
+// to use from any thread.
 class CallStats {
  public:
   // Upper bounds, in seconds, of the duration histogram's buckets.
@@ -25,14 +33,15 @@ class CallStats {
     double seconds = 0;
     std::array<uint64_t, kBuckets.size()> buckets{};  // not cumulative
   };
+  using Key = std::pair<int32_t, CallOrigin>;
 
-  void Record(int32_t function_id, const std::string& caption, int32_t result, bool balanced,
-              double seconds);
-  std::map<int32_t, Function> Snapshot() const;
+  void Record(int32_t function_id, CallOrigin origin, const std::string& caption, int32_t result,
+              bool balanced, double seconds);
+  std::map<Key, Function> Snapshot() const;
 
  private:
   mutable std::mutex mutex_;
-  std::map<int32_t, Function> functions_;
+  std::map<Key, Function> functions_;
 };
 
 }  // namespace agenthost

@@ -52,13 +52,8 @@ void WidenBacklog(int port) {
 
 }  // namespace
 
-HttpServer::HttpServer(ServeHost* host, int threads) : host_(host) {
-  server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server_.set_payload_max_length(kMaxBodyBytes);
-  server_.set_read_timeout(kReadTimeoutSeconds);
-  server_.set_write_timeout(kWriteTimeoutSeconds);
-  server_.set_keep_alive_timeout(kKeepAliveSeconds);
-  server_.set_keep_alive_max_count(kKeepAliveRequests);
+HttpServer::HttpServer(ServeHost* host, const Collector* collector)
+    : host_(host), collector_(collector) {
   server_.set_default_headers({{"Cache-Control", "no-store"},
                                {"X-Content-Type-Options", "nosniff"},
                                {"X-Frame-Options", "DENY"},
@@ -78,9 +73,11 @@ HttpServer::HttpServer(ServeHost* host, int threads) : host_(host) {
         }
         SendError(&response, 500, "internal error: " + what);
       });
-  AddApiRoutes(host_, &server_);
+  AddApiRoutes(host_, collector_, &server_);
   server_.Get("/metrics", [this](const httplib::Request&, httplib::Response& response) {
-    response.set_content(ScrapeMetrics(host_), "text/plain; version=0.0.4; charset=utf-8");
+    response.set_content(
+        MetricsText(collector_->Latest(), host_->stats(), std::chrono::steady_clock::now()),
+        "text/plain; version=0.0.4; charset=utf-8");
   });
   AddConsoleRoutes();
 }
@@ -102,6 +99,11 @@ bool HttpServer::Run() { return server_.listen_after_bind(); }
 httplib::Server::HandlerResponse HttpServer::Guard(const httplib::Request& request,
                                                    httplib::Response& response) const {
   using Handled = httplib::Server::HandlerResponse;
+  // Before anything else, so that a name rebound to our address reads nothing.
+  if (!guard_->HostAllowed(request.get_header_value("Host"))) {
+    SendError(&response, 421, "the request names another host than this server");
+    return Handled::Handled;
+  }
   if (!guard_->OriginAllowed(request.get_header_value("Origin"),
                              request.get_header_value("Host"))) {
     SendError(&response, 403, "requests from another origin are refused");

@@ -7,23 +7,17 @@
 #include <string>
 
 #include "agenthost/serve/access_guard.h"
+#include "agenthost/serve/collector.h"
+#include "agenthost/serve/framed_server.h"
 #include "agenthost/serve/serve_host.h"
-#include "agenthost/serve/serve_options.h"
 
 namespace agenthost {
 
 // The HTTP side of serve: the console, the API and the metrics behind the
-// access guard, served by a fixed pool of threads.
+// access guard; /metrics and /api/history read the collector's figures.
 class HttpServer {
  public:
-  // Limits that a client cannot stretch.
-  static constexpr size_t kMaxBodyBytes = 1 << 20;
-  static constexpr int kReadTimeoutSeconds = 10;
-  static constexpr int kWriteTimeoutSeconds = 30;
-  static constexpr int kKeepAliveSeconds = 5;
-  static constexpr int kKeepAliveRequests = 1000;
-
-  HttpServer(ServeHost* host, int threads);
+  HttpServer(ServeHost* host, const Collector* collector);
 
   // Binds to host:port (port 0: any free one); false with *error on failure.
   bool Bind(const std::string& host, int port, std::string* error);
@@ -32,7 +26,7 @@ class HttpServer {
   // Serves until Stop; the requests in flight are finished before it returns.
   bool Run();
   // Safe from any thread.
-  void Stop() { server_.stop(); }
+  void Stop() { server_.Stop(); }
 
  private:
   httplib::Server::HandlerResponse Guard(const httplib::Request& request,
@@ -40,7 +34,8 @@ class HttpServer {
   void AddConsoleRoutes();
 
   ServeHost* host_;
-  httplib::Server server_;
+  const Collector* collector_;
+  FramedServer server_;
   std::unique_ptr<AccessGuard> guard_;
 };
 

@@ -1,6 +1,7 @@
 #include "agenthost/serve/serve_command.h"
 
 #include <pthread.h>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <signal.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "agenthost/serve/collector.h"
 #include "agenthost/serve/http_server.h"
 #include "agenthost/serve/serve_host.h"
 #include "agenthost/serve/serve_options.h"
@@ -31,11 +33,17 @@ int RunServe(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+  // SQLite counts every allocation under one mutex that all threads share;
+  // the server's threads would queue on it. Only before SQLite starts.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
   std::string error;
-  std::unique_ptr<ServeHost> host = ServeHost::Start(options.config, options.library, &error);
+  std::unique_ptr<ServeHost> host =
+      ServeHost::Start(options.config, options.library, options.threads, &error);
   if (host == nullptr) return Fail(kBadInput, error);
   {
-    HttpServer server(host.get(), options.threads);
+    const Collector collector(host.get(), host->settings().collect_interval_s);
+    HttpServer server(host.get(), &collector);
     if (!server.Bind(options.host, options.port, &error)) return Fail(kFailed, error);
     std::thread watcher([&server, &stop_signals] {
       int signal = 0;

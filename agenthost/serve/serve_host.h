@@ -1,6 +1,7 @@
 #ifndef AGENTHOST_SERVE_SERVE_HOST_H_
 #define AGENTHOST_SERVE_SERVE_HOST_H_
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,39 +12,48 @@
 #include "agenthost/calls/data_sources.h"
 #include "agenthost/calls/plugin_library.h"
 #include "agenthost/calls/sub_service.h"
+#include "agenthost/serve/call_slots.h"
 #include "agenthost/serve/call_stats.h"
+#include "agenthost/serve/serve_settings.h"
 
 namespace agenthost {
 
 // The plug-in loaded once for the server's life, with the data sources and
 // the sub-service it is served; OnStop and OnUnload come when it is
-// destroyed. Calls may be made from any thread at once.
+// destroyed. Calls may be made from any thread; at most calls_at_once run at
+// once, the others wait.
 class ServeHost {
  public:
   // nullptr with *error one line when the configuration, a data source or
   // the plug-in cannot be loaded; nothing is then left loaded.
   static std::unique_ptr<ServeHost> Start(const std::string& config_path,
-                                          const std::string& library_path, std::string* error);
+                                          const std::string& library_path, int calls_at_once,
+                                          std::string* error);
   ~ServeHost();
 
   const PluginLibrary& plugin() const { return *plugin_; }
   const Configuration& config() const { return config_; }
+  const ServeSettings& settings() const { return settings_; }
   const CallStats& stats() const { return stats_; }
 
-  // Runs one call as `agenthost call` does and counts it.
-  CallOutcome Call(const AgentFunctionEntry& function, const RecordSet& request);
+  // Runs one call as `agenthost call` does and counts it under origin.
+  CallOutcome Call(const AgentFunctionEntry& function, const RecordSet& request,
+                   CallOrigin origin = CallOrigin::kClient);
 
   // Serialises the drawing library, which keeps global state.
   std::mutex& picture_mutex() { return picture_mutex_; }
 
  private:
-  ServeHost() = default;
+  explicit ServeHost(int calls_at_once) : slots_(calls_at_once) {}
 
   Configuration config_;
+  ServeSettings settings_;
   std::unique_ptr<ConfigEnvironment> environment_;
   DataSources data_sources_;
   std::unique_ptr<SubService> sub_service_;
   std::unique_ptr<PluginLibrary> plugin_;
+  std::map<int32_t, std::string> captions_;  // UTF-8, by function number
+  CallSlots slots_;
   CallStats stats_;
   std::mutex picture_mutex_;
 };

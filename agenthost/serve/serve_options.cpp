@@ -40,7 +40,8 @@ const char kServeUsage[] =
     "\n"
     "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8610; port 0\n"
     "                         picks a free one)\n"
-    "  --threads N            threads that serve requests (default 16, 1 to 256)\n"
+    "  --threads N            calls of the plug-in at once (default 16, 1 to 256);\n"
+    "                         each connection has a thread of its own\n"
     "  --config FILE, --library PATH  as for call\n";
 
 bool IsServeCommand(int argc, char** argv) {

@@ -29,11 +29,19 @@ size_t ColumnsOf(const std::string& utf8) {
   return wide ? 2 : 1;
 }
 
+// The lab's converter, so that a text is shown as the lab reads it; one per
+// thread, kept, because opening one takes a lock of the C library's that
+// every thread of a server would queue on.
+GbkConverter* ThreadConverter() {
+  thread_local std::unique_ptr<GbkConverter> converter;
+  if (converter == nullptr) converter = GbkConverter::Create();
+  return converter.get();
+}
+
 }  // namespace
 
 std::string GbkToUtf8(const std::string& gbk, bool escape_controls, size_t* columns) {
-  // The lab's converter, so that a text is shown as the lab reads it.
-  const std::unique_ptr<GbkConverter> converter = GbkConverter::Create();
+  GbkConverter* converter = nullptr;
   std::string out;
   size_t width = 0;
   for (size_t i = 0; i < gbk.size();) {
@@ -53,6 +61,7 @@ std::string GbkToUtf8(const std::string& gbk, bool escape_controls, size_t* colu
     const size_t length = i + 1 < gbk.size() && IsLeadByte(b) && IsTrailByte(gbk[i + 1]) ? 2 : 1;
     std::string character;
     size_t bad;
+    if (converter == nullptr) converter = ThreadConverter();
     if (converter != nullptr &&
         converter->ToUtf8(std::string_view(gbk).substr(i, length), &character, &bad)) {
       out += character;
@@ -69,7 +78,7 @@ std::string GbkToUtf8(const std::string& gbk, bool escape_controls, size_t* colu
 }
 
 bool Utf8ToGbk(const std::string& utf8, std::string* gbk) {
-  const std::unique_ptr<GbkConverter> converter = GbkConverter::Create();
+  GbkConverter* converter = ThreadConverter();
   size_t bad;
   return converter != nullptr && converter->ToGbk(utf8, gbk, &bad);
 }

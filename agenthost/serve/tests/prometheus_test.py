@@ -1,6 +1,6 @@
 """Real clients of /metrics: promtool checks a scrape, and Prometheus
 scrapes agenthost serve and answers a query for a tablespace's free
-percentage. Usage: prometheus_test.py AGENTHOST PLUGIN"""
+ratio. Usage: prometheus_test.py AGENTHOST PLUGIN"""
 
 import json
 import os
@@ -45,7 +45,7 @@ def main(agenthost, plugin):
                  "--storage.tsdb.path=" + os.path.join(folder, "tsdb"),
                  f"--web.listen-address=127.0.0.1:{port}"],
                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(folder, "prom.log"), "w"))
-            expression = 'oracle_tablespace_free_percent{tablespace="APP_DATA"}'
+            expression = 'oracle_tablespace_free_ratio{tablespace="APP_DATA"}'
             deadline = time.monotonic() + 90
             result = []
             while not result and time.monotonic() < deadline:
@@ -58,7 +58,7 @@ def main(agenthost, plugin):
                 failures.append("Prometheus never answered " + expression)
             else:
                 sample = result[0]
-                if sample["metric"].get("data_source") != "agentsvr" or sample["value"][1] != "30.92":
+                if sample["metric"].get("data_source") != "agentsvr" or sample["value"][1] != "0.3092":
                     failures.append("unexpected sample " + json.dumps(sample))
                 up = query(port, 'up{job="agenthost"}')["data"]["result"]
                 if not up or up[0]["value"][1] != "1":
@@ -73,7 +73,7 @@ def main(agenthost, plugin):
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
-        print("promtool accepted the scrape; Prometheus read APP_DATA's free percentage 30.92")
+        print("promtool accepted the scrape; Prometheus read APP_DATA's free ratio 0.3092")
     return 1 if failures else 0
 
 

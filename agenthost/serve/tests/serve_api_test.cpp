@@ -10,11 +10,6 @@
 namespace agenthost {
 namespace {
 
-nlohmann::json WithoutAccounting(nlohmann::json reply) {
-  reply.erase("accounting");
-  return reply;
-}
-
 size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -109,7 +104,9 @@ TEST_F(ServeTest, RefusesBadRequestsWithTheCauseAndCallsNothing) {
   ASSERT_TRUE(big);
   EXPECT_EQ(big->status, 413);
   const std::string metrics = Metrics();
-  EXPECT_EQ(metrics.find("function=\"1999\""), std::string::npos) << metrics;
+  EXPECT_EQ(metrics.find("function=\"1999\",caption=\"mf_GetInfoCust\",origin=\"client\""),
+            std::string::npos)
+      << metrics;
   EXPECT_EQ(metrics.find("function=\"1017\""), std::string::npos) << metrics;
   // The session of the refused 1017 still waits in the deadlock.
   const httplib::Result deadlock = Post("1016", "{}");
@@ -238,7 +235,7 @@ TEST_F(ServeTest, CallThatKeepsAHostObjectAnswers500AndIsCounted) {
             nlohmann::json::array({"connection #0 given back 0 times with Release"}));
   EXPECT_EQ(json["datasets"][0]["rows"], nlohmann::json::parse(R"([[1]])"));
   EXPECT_NE(Metrics().find("agenthost_call_accounting_faults_total{function=\"1011\","
-                           "caption=\"mf_KeepConnection\"} 1\n"),
+                           "caption=\"mf_KeepConnection\",origin=\"client\"} 1\n"),
             std::string::npos);
 }
 

@@ -8,6 +8,11 @@ nlohmann::json ParseJson(const std::string& text) {
   return json;
 }
 
+nlohmann::json WithoutAccounting(nlohmann::json reply) {
+  reply.erase("accounting");
+  return reply;
+}
+
 void ServeTest::SetUp() {
   config_ = folder_.Write("agenthost.ini", "[data_sources]\nagentsvr = lab.db\n");
   Restart(PluginPath());

@@ -34,6 +34,8 @@ class ServeTest : public ::testing::Test {
 };
 
 nlohmann::json ParseJson(const std::string& text);
+// A reply of the API as `agenthost --json call` prints it.
+nlohmann::json WithoutAccounting(nlohmann::json reply);
 
 }  // namespace agenthost
 

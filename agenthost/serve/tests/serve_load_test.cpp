@@ -1,10 +1,13 @@
 // Many clients at once: every reply of agenthost serve equals the reply of
 // the same call made alone, and no call leaves a host object out.
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "agenthost/serve/tests/raw_connection.h"
 #include "agenthost/serve/tests/serve_fixture.h"
 
 namespace agenthost {
@@ -100,6 +103,79 @@ TEST_F(ServeLoadTest, ThirtyTwoClientsGetWhatEachCallGivesAlone) {
   }
   EXPECT_EQ(faults, 0u) << metrics;
   EXPECT_NE(metrics.find("agenthost_calls_total{function=\"1011\""), std::string::npos);
+}
+
+// Connections that send a byte now and then, or nothing, each hold a thread
+// of their own and no one else's.
+TEST_F(ServeLoadTest, SlowAndIdleClientsKeepNoOneElseWaiting) {
+  constexpr int kSlow = 300, kIdle = 16;
+  const std::string request = "GET /api/functions HTTP/1.1\r\nHost: 127.0.0.1:" +
+                              std::to_string(server_->port()) + "\r\nX-Slow: ";
+  std::vector<std::unique_ptr<RawConnection>> slow, idle;
+  for (int i = 0; i < kIdle; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(server_->port()));
+    ASSERT_TRUE(idle.back()->connected());
+  }
+  for (int i = 0; i < kSlow; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(server_->port()));
+    ASSERT_TRUE(slow.back()->connected());
+    slow.back()->Send(request.substr(0, 20));
+  }
+  std::atomic<bool> done{false};
+  std::thread dribbler([&] {
+    for (size_t at = 20; !done; ++at) {
+      for (auto& connection : slow) connection->Send(std::string(1, at < request.size() ? request[at] : 'x'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const httplib::Result reply = Post("1003", "{}");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_LT(took.count(), 1.0) << "an ordinary call waited behind slow clients";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  done = true;
+  dribbler.join();
+}
+
+// SIGTERM while requests are queued behind the calls in flight: each is
+// answered, and every connection, busy or idle, ends without a reset.
+TEST_F(ServeLoadTest, StopAnswersEveryRequestReadAndClosesIdleConnectionsCleanly) {
+  constexpr int kBusy = 64, kIdle = 16;
+  const std::string head = "Host: 127.0.0.1:" + std::to_string(server_->port()) +
+                           "\r\nAuthorization: Bearer " + server_->token() + "\r\n";
+  // A call of some 70 ms, so that most of the 64 wait for one of the 16 slots
+  // when the signal comes a moment after they are sent.
+  const std::string body =
+      R"({"sql": "with recursive c(x) as (select 1 union all select x + 1 from c )"
+      R"(where x < 200000) select count(*) as n from c"})";
+  const std::string slow_call = "POST /api/call/1999 HTTP/1.1\r\n" + head +
+                                "Content-Type: application/json\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::vector<std::unique_ptr<RawConnection>> connections;
+  for (int i = 0; i < kBusy + kIdle; ++i) {
+    connections.push_back(std::make_unique<RawConnection>(server_->port()));
+    ASSERT_TRUE(connections.back()->connected());
+    // A first exchange, so that the server has taken up every connection.
+    ASSERT_TRUE(connections.back()->Send("GET /api/functions HTTP/1.1\r\n" + head + "\r\n"));
+    ASSERT_EQ(StatusOf(connections.back()->ReadResponse(std::chrono::seconds(30))), 200);
+  }
+  for (int i = 0; i < kBusy; ++i) ASSERT_TRUE(connections[i]->Send(slow_call));
+  EXPECT_EQ(server_->Stop(), 0) << server_->Errors();
+  for (int i = 0; i < kBusy + kIdle; ++i) {
+    if (i < kBusy) {
+      const std::string response = connections[i]->ReadResponse(std::chrono::seconds(5));
+      ASSERT_EQ(StatusOf(response), 200) << "connection " << i;
+      EXPECT_NE(response.find("[\"200000\"]"), std::string::npos) << response;
+    }
+    std::string how;
+    EXPECT_EQ(connections[i]->ReadUntilClosed(std::chrono::seconds(5), &how), "") << i;
+    EXPECT_EQ(how, "closed") << "connection " << i;
+  }
+  server_.reset();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "deadlock/strong_components.h"
+#include "deadlock/internal/strong_components.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-namespace dovin {
+namespace dovin::deadlock_internal {
 namespace {
 
 using Graph = std::vector<std::vector<int32_t>>;
@@ -72,4 +72,4 @@ TEST(StrongComponents, LongChainAndLongCycleNeedNoDeepStack) {
 }
 
 }  // namespace
-}  // namespace dovin
+}  // namespace dovin::deadlock_internal

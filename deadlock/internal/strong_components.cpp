@@ -1,6 +1,6 @@
-#include "deadlock/strong_components.h"
+#include "deadlock/internal/strong_components.h"
 
-namespace dovin {
+namespace dovin::deadlock_internal {
 
 // One number per node serves as its discovery index while its component is
 // open and as its component's label after: labels count down from the node
@@ -64,4 +64,4 @@ std::vector<int32_t> StrongComponents(const CompactGraph& graph) {
   return number;
 }
 
-}  // namespace dovin
+}  // namespace dovin::deadlock_internal

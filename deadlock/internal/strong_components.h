@@ -1,10 +1,10 @@
-#ifndef DOVIN_DEADLOCK_STRONG_COMPONENTS_H_
-#define DOVIN_DEADLOCK_STRONG_COMPONENTS_H_
+#ifndef DOVIN_DEADLOCK_INTERNAL_STRONG_COMPONENTS_H_
+#define DOVIN_DEADLOCK_INTERNAL_STRONG_COMPONENTS_H_
 
 #include <cstdint>
 #include <vector>
 
-namespace dovin {
+namespace dovin::deadlock_internal {
 
 // A graph of nodes 0 to n-1 in compressed rows: the successors of node i are
 // targets[offsets[i]] to targets[offsets[i + 1] - 1]. Two arrays for the
@@ -21,6 +21,6 @@ struct CompactGraph {
 // exhaust the stack.
 std::vector<int32_t> StrongComponents(const CompactGraph& graph);
 
-}  // namespace dovin
+}  // namespace dovin::deadlock_internal
 
-#endif  // DOVIN_DEADLOCK_STRONG_COMPONENTS_H_
+#endif  // DOVIN_DEADLOCK_INTERNAL_STRONG_COMPONENTS_H_
