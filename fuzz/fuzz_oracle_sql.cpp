@@ -30,14 +30,15 @@ sqlite3* Handle() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::string sqlite_sql, error;
-  if (!agenthost::TranslateOracleSql(text, &sqlite_sql, &error)) {
+  agenthost::Translation translation;
+  std::string error;
+  if (!agenthost::TranslateOracleSql(text, &translation, &error)) {
     DOVIN_FUZZ_CHECK(error.rfind("ORA-", 0) == 0, "an error that is no Oracle error: " + error);
     return 0;
   }
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(dovin::fuzz::Handle(), sqlite_sql.c_str(), static_cast<int>(sqlite_sql.size()), &stmt,
-                     nullptr);
+  sqlite3_prepare_v2(dovin::fuzz::Handle(), translation.sql.c_str(), static_cast<int>(translation.sql.size()),
+                     &stmt, nullptr);
   sqlite3_finalize(stmt);
   return 0;
 }

@@ -18,9 +18,9 @@ struct MappedStatement {
 
 std::vector<MappedStatement> MappedStatements() {
   OracleLab lab;
-  lab.RunLabFile("dialect.sql");
+  lab.RunScript(kPluginStatements);
   std::vector<MappedStatement> statements;
-  for (const auto& row : lab.Native("SELECT oracle_text, sqlite_text FROM lab_dialect").values) {
+  for (const auto& row : lab.Native("SELECT oracle_text, sqlite_text FROM plugin_statement").values) {
     statements.push_back({row[0].substr(2), row[1].substr(2)});
   }
   return statements;

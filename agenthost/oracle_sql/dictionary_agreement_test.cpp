@@ -16,12 +16,12 @@ namespace {
 
 class DictionaryAgreementTest : public ::testing::Test {
  protected:
-  DictionaryAgreementTest() { lab_.RunLabFile("dialect.sql"); }
+  DictionaryAgreementTest() { lab_.RunScript(kPluginStatements); }
 
   // The rows of the plug-in's statement whose text holds fragment.
   Rows Function(const std::string& fragment) {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(lab_.db(), "SELECT oracle_text FROM lab_dialect WHERE instr(oracle_text, ?1) > 0", -1,
+    sqlite3_prepare_v2(lab_.db(), "SELECT oracle_text FROM plugin_statement WHERE instr(oracle_text, ?1) > 0", -1,
                        &stmt, nullptr);
     sqlite3_bind_text(stmt, 1, fragment.c_str(), -1, SQLITE_TRANSIENT);
     std::string text;

@@ -11,6 +11,8 @@
 
 namespace agenthost {
 
+const char kPluginStatements[] = AGENTHOST_ORACLE_SQL_DIR "/plugin_statements.sql";
+
 std::vector<std::string> Rows::Column(const std::string& name) const {
   std::vector<std::string> column;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -68,14 +70,14 @@ bool ReadRows(sqlite3_stmt* stmt, Rows* rows, std::string* error) {
 OracleLab::OracleLab() {
   EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
   EXPECT_EQ(RegisterOracleFunctions(db_), SQLITE_OK);
-  RunLabFile("seed.sql");
-  RunLabFile("dictionary.sql");
+  RunScript(AGENTHOST_LAB_DIR "/seed.sql");
+  RunScript(AGENTHOST_LAB_DIR "/dictionary.sql");
 }
 
 OracleLab::~OracleLab() { sqlite3_close(db_); }
 
-void OracleLab::RunLabFile(const std::string& name) {
-  std::ifstream file(std::string(AGENTHOST_LAB_DIR) + "/" + name);
+void OracleLab::RunScript(const std::string& name) {
+  std::ifstream file(name);
   ASSERT_TRUE(file) << "cannot read " << name;
   std::stringstream text;
   text << file.rdbuf();
@@ -86,10 +88,10 @@ void OracleLab::RunLabFile(const std::string& name) {
 }
 
 bool OracleLab::Run(const std::string& oracle_sql, Rows* rows, std::string* error) {
-  std::string sqlite_sql;
-  if (!TranslateOracleSql(oracle_sql, &sqlite_sql, error)) return false;
+  Translation translation;
+  if (!TranslateOracleSql(oracle_sql, &translation, error)) return false;
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, sqlite_sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, translation.sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
     *error = OracleErrorText(sqlite3_errmsg(db_));
     sqlite3_finalize(stmt);
     return false;

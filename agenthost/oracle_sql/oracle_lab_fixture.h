@@ -33,8 +33,8 @@ class OracleLab {
   OracleLab& operator=(const OracleLab&) = delete;
 
   sqlite3* db() const { return db_; }
-  // Runs an SQL file of the lab's folder (seed.sql, dialect.sql, ...).
-  void RunLabFile(const std::string& name);
+  // Runs an SQL file.
+  void RunScript(const std::string& path);
   // Translates oracle_sql and runs it: false, with *error the Oracle error
   // text, when it fails.
   bool Run(const std::string& oracle_sql, Rows* rows, std::string* error);
@@ -46,6 +46,11 @@ class OracleLab {
  private:
   sqlite3* db_ = nullptr;
 };
+
+// The plug-in's statements beside the hand-written SQLite statements that
+// answered them before the lab translated Oracle SQL: a table
+// plugin_statement(oracle_text, sqlite_text).
+extern const char kPluginStatements[];
 
 // Reads a step's rows off a prepared statement; false, with *error, on failure.
 bool ReadRows(sqlite3_stmt* stmt, Rows* rows, std::string* error);

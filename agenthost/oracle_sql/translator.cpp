@@ -7,12 +7,13 @@
 
 namespace agenthost {
 
-bool TranslateOracleSql(std::string_view oracle_sql, std::string* sqlite_sql, std::string* error) {
+bool TranslateOracleSql(std::string_view oracle_sql, Translation* translation, std::string* error) {
   std::vector<Token> tokens;
   if (!Tokenize(oracle_sql, &tokens, error)) return false;
   try {
     internal::Rewriter rewriter(oracle_sql, std::move(tokens));
-    *sqlite_sql = rewriter.Statement();
+    translation->sql = rewriter.Statement();
+    translation->instance_command = rewriter.instance_command();
   } catch (const internal::Untranslatable& untranslatable) {
     *error = untranslatable.what();
     return false;

@@ -12,7 +12,13 @@ namespace agenthost {
 // VACUUM, ...) come back as they are, for the lab's walls to judge. False,
 // with *error an Oracle error text ("ORA-00933: ..."), for what the lab does
 // not know; the construct is named.
-bool TranslateOracleSql(std::string_view oracle_sql, std::string* sqlite_sql, std::string* error);
+struct Translation {
+  std::string sql;
+  // The lab's own machinery doing an Oracle command (ALTER SYSTEM KILL
+  // SESSION): it writes where a client's own statements may not.
+  bool instance_command = false;
+};
+bool TranslateOracleSql(std::string_view oracle_sql, Translation* translation, std::string* error);
 
 }  // namespace agenthost
 

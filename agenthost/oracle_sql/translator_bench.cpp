@@ -21,7 +21,7 @@ struct Named {
 const std::vector<Named>& Statements() {
   static const std::vector<Named> statements = [] {
     OracleLab lab;
-    lab.RunLabFile("dialect.sql");
+    lab.RunScript(kPluginStatements);
     std::vector<Named> found;
     const std::pair<const char*, const char*> pieces[] = {
         {"tablespaces_1004", "dba_undo_extents"},
@@ -30,7 +30,7 @@ const std::vector<Named>& Statements() {
         {"top_sql_1020", "sql_text,buffer_gets"},
     };
     for (const auto& [name, piece] : pieces) {
-      const Rows rows = lab.Native("SELECT oracle_text FROM lab_dialect WHERE instr(oracle_text, '" +
+      const Rows rows = lab.Native("SELECT oracle_text FROM plugin_statement WHERE instr(oracle_text, '" +
                                    std::string(piece) + "') > 0");
       std::string text = rows.Column("oracle_text").at(0);
       const size_t capture = text.find("%d");
@@ -52,11 +52,12 @@ const std::vector<Named>& Statements() {
 void BM_Translate(benchmark::State& state) {
   const std::string& sql = Statements()[state.range(0)].sql;
   state.SetLabel(Statements()[state.range(0)].name);
-  std::string out, error;
+  Translation translation;
+  std::string error;
   for (auto _ : state) {
-    const bool translated = TranslateOracleSql(sql, &out, &error);
+    const bool translated = TranslateOracleSql(sql, &translation, &error);
     benchmark::DoNotOptimize(translated);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(translation.sql.data());
   }
 }
 
@@ -64,8 +65,10 @@ void BM_Translate(benchmark::State& state) {
 // lab runs every statement.
 void BM_Statement(benchmark::State& state) {
   static OracleLab lab;
-  std::string sqlite_sql, error;
-  TranslateOracleSql(Statements()[state.range(0)].sql, &sqlite_sql, &error);
+  Translation translation;
+  std::string error;
+  TranslateOracleSql(Statements()[state.range(0)].sql, &translation, &error);
+  const std::string& sqlite_sql = translation.sql;
   state.SetLabel(Statements()[state.range(0)].name);
   for (auto _ : state) {
     sqlite3_stmt* stmt = nullptr;

@@ -8,8 +8,9 @@ namespace agenthost {
 namespace {
 
 std::string Translated(const std::string& oracle_sql) {
-  std::string sqlite_sql, error;
-  return TranslateOracleSql(oracle_sql, &sqlite_sql, &error) ? sqlite_sql : "error " + error;
+  Translation translation;
+  std::string error;
+  return TranslateOracleSql(oracle_sql, &translation, &error) ? translation.sql : "error " + error;
 }
 
 struct Case {
@@ -38,6 +39,15 @@ TEST(TranslatorTest, WritesTheSqliteFormOfEachConstruct) {
   for (const Case& c : cases) EXPECT_EQ(Translated(c.oracle), c.sqlite) << c.oracle;
 }
 
+TEST(TranslatorTest, OnlyAnOracleCommandRunsAsTheLabsMachinery) {
+  Translation kill, insert;
+  std::string error;
+  ASSERT_TRUE(TranslateOracleSql("alter system kill session '57,3318'", &kill, &error));
+  ASSERT_TRUE(TranslateOracleSql(kill.sql, &insert, &error));
+  EXPECT_TRUE(kill.instance_command);
+  EXPECT_FALSE(insert.instance_command);  // the same text, as a client writes it
+}
+
 TEST(TranslatorTest, RefusesNestingTooDeepToRewrite) {
   EXPECT_EQ(Translated("select " + std::string(200, '(') + "1" + std::string(200, ')') + " from dual").substr(0, 6),
             "SELECT");
@@ -48,7 +58,8 @@ TEST(TranslatorTest, RefusesNestingTooDeepToRewrite) {
 
 TEST(TranslatorTest, LeavesSqlitesOwnStatementsForTheWallsToJudge) {
   for (const char* sql : {"PRAGMA journal_mode = WAL", "ATTACH '/tmp/x.db' AS other", "VACUUM INTO '/tmp/copy'",
-                          "DETACH other", "BEGIN IMMEDIATE", "", "   "}) {
+                          "DETACH other", "BEGIN IMMEDIATE", "", "   ",
+                          "CREATE TEMP TRIGGER t AFTER UPDATE ON x BEGIN SELECT RAISE(ABORT, 'no'); END"}) {
     EXPECT_EQ(Translated(sql), sql);
   }
   EXPECT_EQ(Translated("SELECT fts3_tokenizer('mine', x'0100')"),

@@ -22,18 +22,20 @@ bool IsOneOf(const Token& token, std::initializer_list<const char*> words) {
   return false;
 }
 
-// SQLite keywords that mean the same in Oracle SQL (or are SQLite's own
-// statements), written as they are; any other SQLite keyword is a name.
+// SQLite keywords that mean the same in Oracle SQL (or are SQLite's own,
+// such as LIMIT and its statements), written as they are; any other SQLite
+// keyword is a name.
 bool IsSqlWord(const Token& token) {
   return IsOneOf(token, {
-      "ALL", "ALTER", "AND", "AS", "ASC", "ATTACH", "BEGIN", "BETWEEN", "BY", "CASE", "CAST",
+      "ADD", "ALL", "ALTER", "AND", "AS", "ASC", "ATTACH", "BEGIN", "BETWEEN", "BY", "CASE", "CAST",
       "CHECK", "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CREATE", "CROSS", "CURRENT",
       "DATABASE", "DEFAULT", "DELETE", "DESC", "DETACH", "DISTINCT", "DROP", "ELSE", "END",
       "ESCAPE", "EXCEPT", "EXISTS", "EXPLAIN", "FILTER", "FIRST", "FOLLOWING", "FOR", "FOREIGN",
       "FROM", "FULL", "GROUP", "HAVING", "IF", "IMMEDIATE", "IN", "INDEX", "INNER", "INSERT",
-      "INTERSECT", "INTO", "IS", "JOIN", "KEY", "LAST", "LEFT", "LIKE", "NATURAL", "NOT", "NULL",
+      "INTERSECT", "INTO", "IS", "JOIN", "KEY", "LAST", "LEFT", "LIKE", "LIMIT", "NATURAL", "NOT", "NULL",
       "NULLS", "OF", "ON", "OR", "ORDER", "OUTER", "OVER", "PARTITION", "PRAGMA", "PRECEDING",
-      "PRIMARY", "RANGE", "RECURSIVE", "REFERENCES", "REPLACE", "RIGHT", "ROLLBACK", "ROW", "ROWS",
+      "PRIMARY", "RANGE", "RECURSIVE", "REFERENCES", "RENAME", "REPLACE", "RETURNING", "RIGHT",
+      "ROLLBACK", "ROW", "ROWS",
       "SELECT", "SET", "TABLE", "TEMP", "TEMPORARY", "THEN", "TO", "TRIGGER", "UNBOUNDED", "UNION",
       "UNIQUE", "UPDATE", "USING", "VACUUM", "VALUES", "VIEW", "WHEN", "WHERE", "WINDOW", "WITH"});
 }
@@ -299,7 +301,9 @@ std::string Rewriter::Tokens(size_t begin, size_t end) {
           put("!=");
         } else if (token.IsSymbol("@")) {
           throw Untranslatable("ORA-02019: connection description for remote database not found");
-        } else if (token.IsSymbol("%") || token.IsSymbol(";")) {
+        } else if (token.IsSymbol(";")) {
+          throw Untranslatable("ORA-00911: invalid character: the lab runs one statement at a time");
+        } else if (token.IsSymbol("%")) {
           throw Untranslatable("ORA-00911: invalid character");
         } else if (token.IsSymbol("=>")) {
           NotKnown("named arguments (=>)");

@@ -82,8 +82,12 @@ std::string Rewriter::Statement() {
   const Token& first = t_[0];
   if (first.IsWord("SELECT") || first.IsWord("WITH") || first.IsSymbol("(")) return Query(0, end);
   if (first.IsWord("ALTER") && end > 1 && t_[1].IsWord("SYSTEM")) return KillSession(2, end);
+  // A trigger's body is PL/SQL in Oracle: only SQLite's own is known here.
+  const size_t trigger = end > 2 && (t_[1].IsWord("TEMP") || t_[1].IsWord("TEMPORARY")) ? 2 : 1;
+  if (first.IsWord("CREATE") && end > trigger && t_[trigger].IsWord("TRIGGER")) return std::string(sql_);
+  const bool alter_table = first.IsWord("ALTER") && end > 1 && t_[1].IsWord("TABLE");
   if (first.IsWord("INSERT") || first.IsWord("UPDATE") || first.IsWord("DELETE") ||
-      first.IsWord("CREATE") || first.IsWord("DROP")) {
+      first.IsWord("CREATE") || first.IsWord("DROP") || alter_table) {
     // A query at depth 0 (INSERT ... SELECT, CREATE ... AS SELECT) is a query.
     for (size_t i = 1; i < end; ++i) {
       if (t_[i].IsSymbol("(")) {
@@ -126,7 +130,7 @@ std::string Rewriter::KillSession(size_t begin, size_t end) {
   for (int k = 0; valid && k < 2; ++k) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     const auto [stop, failure] = std::from_chars(text.data(), text.data() + text.size(), numbers[k]);
-    valid = failure == std::errc() && numbers[k] >= 0;
+    valid = failure == std::errc();
     text.remove_prefix(stop - text.data());
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     if (k == 0) valid = valid && !text.empty() && text.front() == ',';
@@ -134,6 +138,7 @@ std::string Rewriter::KillSession(size_t begin, size_t end) {
   }
   if (valid && !text.empty()) valid = text == ",@1" || text == ", @1";
   if (!valid) throw Untranslatable("ORA-00026: missing or invalid session ID");
+  instance_command_ = true;
   return "INSERT INTO lab_kill_session (sid, \"serial#\") VALUES (" + std::to_string(numbers[0]) +
          ", " + std::to_string(numbers[1]) + ")";
 }
@@ -200,6 +205,10 @@ std::string Rewriter::Query(size_t begin, size_t end) {
   if (t_[begin].IsWord("WITH")) {
     text = "WITH ";
     size_t at = begin + 1;
+    if (at < end && t_[at].IsWord("RECURSIVE")) {  // SQLite's word; Oracle needs none
+      text += "RECURSIVE ";
+      ++at;
+    }
     for (;;) {
       if (at + 2 >= end) throw Untranslatable("ORA-00928: missing SELECT keyword");
       text += Word(t_[at]);

@@ -27,6 +27,9 @@ class Rewriter {
   Rewriter(std::string_view sql, std::vector<Token> tokens);
 
   std::string Statement();
+  // Whether the statement was an Oracle command that the lab's machinery
+  // carries out.
+  bool instance_command() const { return instance_command_; }
 
  private:
   struct FromItem {
@@ -83,6 +86,7 @@ class Rewriter {
   std::vector<size_t> match_;
   std::vector<bool> skip_;   // tokens dropped on output: the (+) marks taken
   int select_list_depth_ = 0;  // > 0 while a select list is written
+  bool instance_command_ = false;
 };
 
 std::string QuoteName(std::string_view name);
