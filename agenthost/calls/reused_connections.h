@@ -28,6 +28,8 @@ class ReusedConnections final : public LabDatabase {
 
   dovin::DbConnection* Connect(std::string* why) override;
   using LabDatabase::Connect;
+  // The host's connections are never kept: they are the lab's own.
+  dovin::DbConnection* ConnectAsHost(std::string* why) override { return lab_->ConnectAsHost(why); }
 
   // Connections opened and connections reused since the start, for tests.
   size_t opened() const;

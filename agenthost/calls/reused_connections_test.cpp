@@ -80,12 +80,12 @@ TEST_F(ReusedConnectionsTest, ClosesAConnectionThatMayHaveLeftStateBehind) {
     ++opened;
     EXPECT_EQ(pool_->opened(), opened) << c.sql;
     EXPECT_FALSE(Answers(next, "select * from temp.sessions")) << c.sql;
-    EXPECT_EQ(next->Execute("update v$session set status = status where 0"), 0) << c.sql;
+    EXPECT_EQ(next->Execute("create temp table probe (x)"), 0) << c.sql;
     next->Release();
   }
 }
 
-TEST_F(ReusedConnectionsTest, OpensTheLabAnewOnceAResetHasReplacedIt) {
+TEST_F(ReusedConnectionsTest, GoesOnAcrossAResetAndReportsALabGone) {
   dovin::DbConnection* before = pool_->Connect();
   ASSERT_NE(before, nullptr);
   before->Release();
@@ -95,7 +95,8 @@ TEST_F(ReusedConnectionsTest, OpensTheLabAnewOnceAResetHasReplacedIt) {
   ASSERT_NE(after, nullptr);
   EXPECT_TRUE(Answers(after, "select sid from v$session"));
   after->Release();
-  EXPECT_EQ(pool_->reused(), 0u) << "the kept connection was of the replaced file";
+  EXPECT_EQ(pool_->reused(), 1u) << "a reset copies the seed into the lab's own file, which a kept "
+                                    "connection goes on reading";
 
   ASSERT_EQ(std::remove(path_.c_str()), 0);
   std::string why;

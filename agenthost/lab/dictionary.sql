@@ -64,7 +64,7 @@ SELECT r.resource_name AS RESOURCE_NAME,
                       WHEN 'enqueue_locks' THEN (SELECT count(*) FROM v$lock)
                       WHEN 'transactions' THEN (SELECT count(*) FROM lab_lock WHERE type = 'TX' AND lmode = 6)
                     END)) AS MAX_UTILIZATION,
-       ' ' || r.initial_allocation AS INITIAL_ALLOCATION, ' ' || r.limit_value AS LIMIT_VALUE,
+       r.initial_allocation AS INITIAL_ALLOCATION, r.limit_value AS LIMIT_VALUE,
        0 AS CON_ID
   FROM lab_resource_limit r;
 
