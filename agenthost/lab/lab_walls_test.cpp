@@ -162,6 +162,8 @@ TEST_F(LabWallsTest, FixedObjectsAreReadOnlyToAClient) {
       {"CREATE INDEX by_user ON v$process(username)", 2030, kFixed},
       {"DELETE FROM dba_free_space", 1031, kDictionary},
       {"CREATE TEMP TABLE dba_objects (x)", 1031, kDictionary},
+      {"DROP VIEW dual", 1031, kDictionary},
+      {"CREATE TEMP VIEW user_users AS SELECT 'SYS' AS username", 1031, kDictionary},
       {"UPDATE lab_userenv SET value = 'SYS'", SQLITE_AUTH,
        "not authorized: lab_userenv is the lab's own and only the host changes it"},
       {"DROP TRIGGER lab_kill_session_end", SQLITE_AUTH,
