@@ -168,6 +168,9 @@ TEST_F(DialectTest, TextFunctions) {
       {"LPAD and RPAD", "select lpad('7', 3, '0'), rpad('ab', 5, '*-'), lpad('abcdef', 3) from dual",
        "007|ab*-*|abc"},
       {"INITCAP", "select initcap('row lock CONTENTION') from dual", "Row Lock Contention"},
+      {"TRIM forms", "select trim(leading 'x' from 'xxab'), trim(trailing 'b' from 'abb'), trim(both ' ' from '  a '), "
+                     "trim('  q ') from dual",
+       "ab|a|a|q"},
       {"REGEXP_LIKE", "select sid from v$session where regexp_like(program, '^oracle@.*\\((PMON|SMON)\\)$')", "1;6"},
       {"REGEXP_LIKE ignoring case", "select count(*) from v$session where regexp_like(event, 'sql\\*net', 'i')",
        "7"},

@@ -333,19 +333,25 @@ bool ParseDate(std::string_view text, std::string_view format, LabDate* date, st
     } else if (StartsWith(e, "MM")) ok = read_number(2, &parsed.month);
     else if (StartsWith(e, "DD")) ok = read_number(2, &parsed.day);
     else if (StartsWith(e, "HH24")) ok = read_number(2, &parsed.hour);
-    else if (StartsWith(e, "HH")) ok = read_number(2, &parsed.hour), twelve_hour = true;
+    else if (StartsWith(e, "HH")) {
+      ok = read_number(2, &parsed.hour);
+      twelve_hour = true;
+    }
     else if (StartsWith(e, "MI")) ok = read_number(2, &parsed.minute);
     else if (StartsWith(e, "SS")) ok = read_number(2, &parsed.second);
     else if (StartsWith(e, "FF")) {
       const size_t before = text.size();
       ok = read_number(9, &value);
       int digits = static_cast<int>(before - text.size());
-      while (digits < 6) value *= 10, ++digits;
-      while (digits > 6) value /= 10, --digits;
+      for (; digits < 6; ++digits) value *= 10;
+      for (; digits > 6; --digits) value /= 10;
       parsed.microsecond = value;
     } else if (StartsWith(e, "AM") || StartsWith(e, "PM")) {
       ok = StartsWith(text, "AM") || StartsWith(text, "PM");
-      if (ok) pm = StartsWith(text, "PM"), text.remove_prefix(2);
+      if (ok) {
+        pm = StartsWith(text, "PM");
+        text.remove_prefix(2);
+      }
     } else {
       *error = "ORA-01821: date format not recognized: the lab does not read " + e;
       return false;

@@ -93,8 +93,6 @@ bool Rewriter::IsOperandEnd(size_t at) const {
       return token.IsWord("END") || token.IsWord("NULL") || IsQualified(at) || !IsBoundaryWord(token);
     case TokenKind::kSymbol:
       return token.IsSymbol(")");
-    case TokenKind::kBind:
-      return true;
     default:
       return true;
   }
@@ -518,10 +516,8 @@ std::string Rewriter::Call(size_t name, size_t* at) {
     const size_t from = FindWord(open + 1, close, "FROM");
     if (from == close) return "trim(" + Expr(open + 1, close) + ")";
     size_t b = open + 1;
-    std::string name = "trim";
-    if (t_[b].IsWord("LEADING")) name = "ltrim", ++b;
-    else if (t_[b].IsWord("TRAILING")) name = "rtrim", ++b;
-    else if (t_[b].IsWord("BOTH")) ++b;
+    const std::string name = t_[b].IsWord("LEADING") ? "ltrim" : t_[b].IsWord("TRAILING") ? "rtrim" : "trim";
+    if (t_[b].IsWord("LEADING") || t_[b].IsWord("TRAILING") || t_[b].IsWord("BOTH")) ++b;
     const std::string character = b == from ? "' '" : Expr(b, from);
     return name + "(" + Expr(from + 1, close) + ", " + character + ")";
   }

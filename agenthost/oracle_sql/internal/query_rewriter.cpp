@@ -295,7 +295,7 @@ std::string Rewriter::Query(size_t begin, size_t end) {
       text += " ORDER BY " + Expr(at + 2, stop);
       at = stop;
     } else if (t_[at].IsWord("OFFSET")) {
-      if (at + 2 >= end + 0 || !ParseCount(t_[at + 1], &offset) ||
+      if (at + 2 >= end || !ParseCount(t_[at + 1], &offset) ||
           !(t_[at + 2].IsWord("ROW") || t_[at + 2].IsWord("ROWS"))) {
         NotKnown("this OFFSET clause (OFFSET n ROWS is known)");
       }
