@@ -13,25 +13,25 @@
 -- One row per session; its waits are in v$session_wait, its blockers are
 -- read from the locks (see the views below).
 CREATE TABLE lab_session (
-  sid INTEGER PRIMARY KEY,
-  "serial#" INTEGER NOT NULL,
-  paddr TEXT NOT NULL,
-  username TEXT,
-  command INTEGER,
-  status TEXT,
-  osuser TEXT,
-  process TEXT,
-  machine TEXT,
-  terminal TEXT,
-  program TEXT,
-  type TEXT,
-  sql_id TEXT,
-  module TEXT,
-  logon_time TEXT,
-  action TEXT,
-  client_info TEXT,
-  prev_sql_id TEXT,
-  sql_exec_start TEXT
+  SID INTEGER PRIMARY KEY,
+  "SERIAL#" INTEGER NOT NULL,
+  PADDR TEXT NOT NULL,
+  USERNAME TEXT,
+  COMMAND INTEGER,
+  STATUS TEXT,
+  OSUSER TEXT,
+  PROCESS TEXT,
+  MACHINE TEXT,
+  TERMINAL TEXT,
+  PROGRAM TEXT,
+  TYPE TEXT,
+  SQL_ID TEXT,
+  MODULE TEXT,
+  LOGON_TIME TEXT,
+  ACTION TEXT,
+  CLIENT_INFO TEXT,
+  PREV_SQL_ID TEXT,
+  SQL_EXEC_START TEXT
 );
 
 INSERT INTO lab_session VALUES
@@ -56,16 +56,16 @@ INSERT INTO lab_session VALUES
 (120, 6602, '000000009E3BF708', 'REPLADMIN', 3, 'ACTIVE', 'repl', '15872', 'replhost01', 'unknown', 'replicat@replhost01 (TNS V1-V3)', 'USER', NULL, 'REPL-ORDERS', '2026-12-01 22:10:45', NULL, NULL, NULL, NULL);
 
 CREATE TABLE v$process (
-  addr TEXT PRIMARY KEY,
-  pid INTEGER NOT NULL,
-  spid TEXT,
-  username TEXT,
-  "serial#" INTEGER,
-  program TEXT,
-  background TEXT,
-  pga_used_mem INTEGER,
-  pga_alloc_mem INTEGER,
-  pga_max_mem INTEGER
+  ADDR TEXT PRIMARY KEY,
+  PID INTEGER NOT NULL,
+  SPID TEXT,
+  USERNAME TEXT,
+  "SERIAL#" INTEGER,
+  PROGRAM TEXT,
+  BACKGROUND TEXT,
+  PGA_USED_MEM INTEGER,
+  PGA_ALLOC_MEM INTEGER,
+  PGA_MAX_MEM INTEGER
 );
 
 INSERT INTO v$process VALUES
@@ -90,9 +90,9 @@ INSERT INTO v$process VALUES
 ('000000009E3BF708', 77, '15880', 'oracle', 1, 'oracle@dbhost01', NULL, 6290456, 8388608, 8388608);
 
 CREATE TABLE v$statname (
-  "statistic#" INTEGER PRIMARY KEY,
-  name TEXT NOT NULL,
-  class INTEGER
+  "STATISTIC#" INTEGER PRIMARY KEY,
+  NAME TEXT NOT NULL,
+  CLASS INTEGER
 );
 
 INSERT INTO v$statname VALUES
@@ -101,9 +101,9 @@ INSERT INTO v$statname VALUES
 (14, 'session logical reads', 1);
 
 CREATE TABLE v$sesstat (
-  sid INTEGER NOT NULL,
-  "statistic#" INTEGER NOT NULL,
-  value INTEGER,
+  SID INTEGER NOT NULL,
+  "STATISTIC#" INTEGER NOT NULL,
+  VALUE INTEGER,
   PRIMARY KEY (sid, "statistic#")
 );
 
@@ -129,13 +129,13 @@ INSERT INTO v$sesstat VALUES
 (120, 0, 1), (120, 12, 118264), (120, 14, 30118437);
 
 CREATE TABLE v$sess_io (
-  sid INTEGER PRIMARY KEY,
-  block_gets INTEGER,
-  consistent_gets INTEGER,
-  physical_reads INTEGER,
-  block_changes INTEGER,
-  consistent_changes INTEGER,
-  optimized_physical_reads INTEGER
+  SID INTEGER PRIMARY KEY,
+  BLOCK_GETS INTEGER,
+  CONSISTENT_GETS INTEGER,
+  PHYSICAL_READS INTEGER,
+  BLOCK_CHANGES INTEGER,
+  CONSISTENT_CHANGES INTEGER,
+  OPTIMIZED_PHYSICAL_READS INTEGER
 );
 
 INSERT INTO v$sess_io VALUES
@@ -160,19 +160,19 @@ INSERT INTO v$sess_io VALUES
 (120, 4030, 30114407, 402218, 0, 0, 0);
 
 CREATE TABLE v$session_wait (
-  sid INTEGER PRIMARY KEY,
-  "seq#" INTEGER,
-  event TEXT,
-  p1text TEXT,
-  p1 INTEGER,
-  p2text TEXT,
-  p2 INTEGER,
-  p3text TEXT,
-  p3 INTEGER,
-  wait_class TEXT,
-  wait_time INTEGER,
-  seconds_in_wait INTEGER,
-  state TEXT
+  SID INTEGER PRIMARY KEY,
+  "SEQ#" INTEGER,
+  EVENT TEXT,
+  P1TEXT TEXT,
+  P1 INTEGER,
+  P2TEXT TEXT,
+  P2 INTEGER,
+  P3TEXT TEXT,
+  P3 INTEGER,
+  WAIT_CLASS TEXT,
+  WAIT_TIME INTEGER,
+  SECONDS_IN_WAIT INTEGER,
+  STATE TEXT
 );
 
 INSERT INTO v$session_wait VALUES
@@ -201,15 +201,15 @@ INSERT INTO v$session_wait VALUES
 -- A held lock has lmode > 0, a wait request > 0 on the same type, id1 and
 -- id2; v$lock says which held ones block.
 CREATE TABLE lab_lock (
-  addr TEXT PRIMARY KEY,
-  kaddr TEXT,
-  sid INTEGER NOT NULL,
-  type TEXT NOT NULL,
-  id1 INTEGER,
-  id2 INTEGER,
-  lmode INTEGER,
-  request INTEGER,
-  ctime INTEGER
+  ADDR TEXT PRIMARY KEY,
+  KADDR TEXT,
+  SID INTEGER NOT NULL,
+  TYPE TEXT NOT NULL,
+  ID1 INTEGER,
+  ID2 INTEGER,
+  LMODE INTEGER,
+  REQUEST INTEGER,
+  CTIME INTEGER
 );
 
 CREATE INDEX lab_lock_resource ON lab_lock (type, id1, id2);
@@ -260,15 +260,15 @@ INSERT INTO lab_lock VALUES
 ('00000000A1C418D0', '00000000A1C418F8', 72, 'TX', 458770, 2231, 0, 6, 95);
 
 CREATE TABLE v$locked_object (
-  xidusn INTEGER,
-  xidslot INTEGER,
-  xidsqn INTEGER,
-  object_id INTEGER NOT NULL,
-  session_id INTEGER NOT NULL,
-  oracle_username TEXT,
-  os_user_name TEXT,
-  process TEXT,
-  locked_mode INTEGER,
+  XIDUSN INTEGER,
+  XIDSLOT INTEGER,
+  XIDSQN INTEGER,
+  OBJECT_ID INTEGER NOT NULL,
+  SESSION_ID INTEGER NOT NULL,
+  ORACLE_USERNAME TEXT,
+  OS_USER_NAME TEXT,
+  PROCESS TEXT,
+  LOCKED_MODE INTEGER,
   PRIMARY KEY (session_id, object_id)
 );
 
@@ -285,14 +285,14 @@ INSERT INTO v$locked_object VALUES
 (0, 0, 0, 74055, 72, 'FIN', '李娜', '6120:3344', 3);
 
 CREATE TABLE dba_objects (
-  owner TEXT NOT NULL,
-  object_name TEXT NOT NULL,
-  object_id INTEGER PRIMARY KEY,
-  data_object_id INTEGER,
-  object_type TEXT,
-  created TEXT,
-  last_ddl_time TEXT,
-  status TEXT
+  OWNER TEXT NOT NULL,
+  OBJECT_NAME TEXT NOT NULL,
+  OBJECT_ID INTEGER PRIMARY KEY,
+  DATA_OBJECT_ID INTEGER,
+  OBJECT_TYPE TEXT,
+  CREATED TEXT,
+  LAST_DDL_TIME TEXT,
+  STATUS TEXT
 );
 
 INSERT INTO dba_objects VALUES
@@ -311,15 +311,15 @@ INSERT INTO dba_objects VALUES
 -- and the sessions as Oracle shows them. A deadlock is waits that close a
 -- cycle.
 CREATE VIEW dba_waiters AS
-SELECT w.sid AS waiting_session, h.sid AS holding_session,
-       CASE w.type WHEN 'TX' THEN 'Transaction' WHEN 'TM' THEN 'DML' ELSE w.type END AS lock_type,
+SELECT w.sid AS WAITING_SESSION, h.sid AS HOLDING_SESSION,
+       CASE w.type WHEN 'TX' THEN 'Transaction' WHEN 'TM' THEN 'DML' ELSE w.type END AS LOCK_TYPE,
        CASE h.lmode WHEN 1 THEN 'Null' WHEN 2 THEN 'Row-S (SS)' WHEN 3 THEN 'Row-X (SX)'
                     WHEN 4 THEN 'Share' WHEN 5 THEN 'S/Row-X (SSX)' WHEN 6 THEN 'Exclusive'
-                    ELSE 'None' END AS mode_held,
+                    ELSE 'None' END AS MODE_HELD,
        CASE w.request WHEN 1 THEN 'Null' WHEN 2 THEN 'Row-S (SS)' WHEN 3 THEN 'Row-X (SX)'
                       WHEN 4 THEN 'Share' WHEN 5 THEN 'S/Row-X (SSX)' WHEN 6 THEN 'Exclusive'
-                      ELSE 'None' END AS mode_requested,
-       CAST(w.id1 AS TEXT) AS lock_id1, CAST(w.id2 AS TEXT) AS lock_id2
+                      ELSE 'None' END AS MODE_REQUESTED,
+       CAST(w.id1 AS TEXT) AS LOCK_ID1, CAST(w.id2 AS TEXT) AS LOCK_ID2
   FROM lab_lock w
   JOIN lab_lock h ON h.type = w.type AND h.id1 = w.id1 AND h.id2 = w.id2
                  AND h.lmode > 0 AND h.sid != w.sid
@@ -331,8 +331,8 @@ SELECT l.addr, l.kaddr, l.sid, l.type, l.id1, l.id2, l.lmode, l.request, l.ctime
        CASE WHEN l.lmode > 0 AND EXISTS (SELECT 1 FROM lab_lock w
                                           WHERE w.request > 0 AND w.sid != l.sid AND w.type = l.type
                                             AND w.id1 = l.id1 AND w.id2 = l.id2)
-            THEN 1 ELSE 0 END AS block,
-       0 AS con_id
+            THEN 1 ELSE 0 END AS BLOCK,
+       0 AS CON_ID
   FROM lab_lock l;
 
 -- The end of each chain of waits: NULL for a session in a cycle.
@@ -351,25 +351,25 @@ CREATE VIEW v$session AS
 SELECT s.sid, s."serial#", s.paddr, s.username, s.command, s.status, s.osuser, s.process,
        s.machine, s.terminal, s.program, s.type, s.sql_id, s.module, s.logon_time,
        w.event, w.wait_class, w.state, w.seconds_in_wait,
-       (SELECT min(holding_session) FROM dba_waiters WHERE waiting_session = s.sid) AS blocking_session,
+       (SELECT min(holding_session) FROM dba_waiters WHERE waiting_session = s.sid) AS BLOCKING_SESSION,
        CASE WHEN EXISTS (SELECT 1 FROM dba_waiters WHERE waiting_session = s.sid) THEN 'VALID'
-            WHEN w.state = 'WAITING' THEN 'NO HOLDER' ELSE 'NOT IN WAIT' END AS blocking_session_status,
+            WHEN w.state = 'WAITING' THEN 'NO HOLDER' ELSE 'NOT IN WAIT' END AS BLOCKING_SESSION_STATUS,
        CASE WHEN EXISTS (SELECT 1 FROM dba_waiters WHERE waiting_session = s.sid) THEN 1 END
-         AS blocking_instance,
-       f.holder AS final_blocking_session,
+         AS BLOCKING_INSTANCE,
+       f.holder AS FINAL_BLOCKING_SESSION,
        CASE WHEN f.holder IS NOT NULL THEN 'VALID'
             WHEN EXISTS (SELECT 1 FROM dba_waiters WHERE waiting_session = s.sid) THEN 'UNKNOWN'
             WHEN w.state = 'WAITING' THEN 'NO HOLDER' ELSE 'NOT IN WAIT' END
-         AS final_blocking_session_status,
-       CASE WHEN f.holder IS NOT NULL THEN 1 END AS final_blocking_instance,
-       coalesce(s.username, 'SYS') AS schemaname, s.action, s.client_info, s.prev_sql_id,
+         AS FINAL_BLOCKING_SESSION_STATUS,
+       CASE WHEN f.holder IS NOT NULL THEN 1 END AS FINAL_BLOCKING_INSTANCE,
+       coalesce(s.username, 'SYS') AS SCHEMANAME, s.action, s.client_info, s.prev_sql_id,
        s.sql_exec_start, w."seq#", w.p1text, w.p1, w.p2text, w.p2, w.p3text, w.p3, w.wait_time,
-       w.seconds_in_wait * 1000000 AS wait_time_micro, w.seconds_in_wait AS last_call_et,
-       'DEDICATED' AS server,
-       CASE WHEN s.type = 'BACKGROUND' THEN 'SYS$BACKGROUND' ELSE 'orcl' END AS service_name,
-       (SELECT l.kaddr FROM lab_lock l WHERE l.sid = s.sid AND l.request > 0) AS lockwait,
-       CASE WHEN s.sql_id IS NOT NULL THEN 0 END AS sql_child_number,
-       0 AS con_id
+       w.seconds_in_wait * 1000000 AS WAIT_TIME_MICRO, w.seconds_in_wait AS LAST_CALL_ET,
+       'DEDICATED' AS SERVER,
+       CASE WHEN s.type = 'BACKGROUND' THEN 'SYS$BACKGROUND' ELSE 'orcl' END AS SERVICE_NAME,
+       (SELECT l.kaddr FROM lab_lock l WHERE l.sid = s.sid AND l.request > 0) AS LOCKWAIT,
+       CASE WHEN s.sql_id IS NOT NULL THEN 0 END AS SQL_CHILD_NUMBER,
+       0 AS CON_ID
   FROM lab_session s
   LEFT JOIN v$session_wait w ON w.sid = s.sid
   LEFT JOIN lab_final_blocker f ON f.sid = s.sid;
@@ -430,20 +430,20 @@ END;
 -- Storage ---------------------------------------------------------------------
 
 CREATE TABLE dba_tablespaces (
-  tablespace_name TEXT PRIMARY KEY,
-  block_size INTEGER,
-  initial_extent INTEGER,
-  next_extent INTEGER,
-  min_extents INTEGER,
-  max_extents INTEGER,
-  pct_increase INTEGER,
-  status TEXT,
-  contents TEXT,
-  logging TEXT,
-  extent_management TEXT,
-  allocation_type TEXT,
-  segment_space_management TEXT,
-  bigfile TEXT
+  TABLESPACE_NAME TEXT PRIMARY KEY,
+  BLOCK_SIZE INTEGER,
+  INITIAL_EXTENT INTEGER,
+  NEXT_EXTENT INTEGER,
+  MIN_EXTENTS INTEGER,
+  MAX_EXTENTS INTEGER,
+  PCT_INCREASE INTEGER,
+  STATUS TEXT,
+  CONTENTS TEXT,
+  LOGGING TEXT,
+  EXTENT_MANAGEMENT TEXT,
+  ALLOCATION_TYPE TEXT,
+  SEGMENT_SPACE_MANAGEMENT TEXT,
+  BIGFILE TEXT
 );
 
 INSERT INTO dba_tablespaces VALUES
@@ -458,16 +458,16 @@ INSERT INTO dba_tablespaces VALUES
 ('ARCHIVE_2019', 8192, 65536, NULL, 1, 2147483645, NULL, 'READ ONLY', 'PERMANENT', 'LOGGING', 'LOCAL', 'SYSTEM', 'AUTO', 'NO');
 
 CREATE TABLE dba_data_files (
-  file_name TEXT NOT NULL,
-  file_id INTEGER PRIMARY KEY,
-  tablespace_name TEXT NOT NULL,
-  bytes INTEGER,
-  blocks INTEGER,
-  status TEXT,
-  relative_fno INTEGER,
-  autoextensible TEXT,
-  maxbytes INTEGER,
-  online_status TEXT
+  FILE_NAME TEXT NOT NULL,
+  FILE_ID INTEGER PRIMARY KEY,
+  TABLESPACE_NAME TEXT NOT NULL,
+  BYTES INTEGER,
+  BLOCKS INTEGER,
+  STATUS TEXT,
+  RELATIVE_FNO INTEGER,
+  AUTOEXTENSIBLE TEXT,
+  MAXBYTES INTEGER,
+  ONLINE_STATUS TEXT
 );
 
 INSERT INTO dba_data_files VALUES
@@ -481,14 +481,14 @@ INSERT INTO dba_data_files VALUES
 ('/u03/oradata/ORCL/archive_2019_01.dbf', 8, 'ARCHIVE_2019', 536870912, 65536, 'AVAILABLE', 8, 'NO', 0, 'ONLINE');
 
 CREATE TABLE dba_temp_files (
-  file_name TEXT NOT NULL,
-  file_id INTEGER PRIMARY KEY,
-  tablespace_name TEXT NOT NULL,
-  bytes INTEGER,
-  blocks INTEGER,
-  status TEXT,
-  relative_fno INTEGER,
-  autoextensible TEXT
+  FILE_NAME TEXT NOT NULL,
+  FILE_ID INTEGER PRIMARY KEY,
+  TABLESPACE_NAME TEXT NOT NULL,
+  BYTES INTEGER,
+  BLOCKS INTEGER,
+  STATUS TEXT,
+  RELATIVE_FNO INTEGER,
+  AUTOEXTENSIBLE TEXT
 );
 
 INSERT INTO dba_temp_files VALUES
@@ -496,12 +496,12 @@ INSERT INTO dba_temp_files VALUES
 ('/u02/oradata/ORCL/temp_batch01.dbf', 2, 'TEMP_BATCH', 104857600, 12800, 'ONLINE', 1, 'NO');
 
 CREATE TABLE dba_free_space (
-  tablespace_name TEXT NOT NULL,
-  file_id INTEGER,
-  block_id INTEGER,
-  bytes INTEGER,
-  blocks INTEGER,
-  relative_fno INTEGER
+  TABLESPACE_NAME TEXT NOT NULL,
+  FILE_ID INTEGER,
+  BLOCK_ID INTEGER,
+  BYTES INTEGER,
+  BLOCKS INTEGER,
+  RELATIVE_FNO INTEGER
 );
 
 -- APP_INDEX has no free extent left.
@@ -519,15 +519,15 @@ INSERT INTO dba_free_space VALUES
 ('ARCHIVE_2019', 8, 65152, 3145728, 384, 8);
 
 CREATE TABLE dba_undo_extents (
-  owner TEXT,
-  segment_name TEXT,
-  tablespace_name TEXT NOT NULL,
-  extent_id INTEGER,
-  file_id INTEGER,
-  block_id INTEGER,
-  bytes INTEGER,
-  blocks INTEGER,
-  status TEXT
+  OWNER TEXT,
+  SEGMENT_NAME TEXT,
+  TABLESPACE_NAME TEXT NOT NULL,
+  EXTENT_ID INTEGER,
+  FILE_ID INTEGER,
+  BLOCK_ID INTEGER,
+  BYTES INTEGER,
+  BLOCKS INTEGER,
+  STATUS TEXT
 );
 
 INSERT INTO dba_undo_extents VALUES
@@ -541,18 +541,18 @@ INSERT INTO dba_undo_extents VALUES
 ('SYS', '_SYSSMU3_1723003836$', 'UNDOTBS1', 2, 3, 7168, 31457280, 3840, 'EXPIRED');
 
 CREATE TABLE gv$sort_segment (
-  inst_id INTEGER,
-  tablespace_name TEXT NOT NULL,
-  segment_file INTEGER,
-  segment_block INTEGER,
-  extent_size INTEGER,
-  current_users INTEGER,
-  total_extents INTEGER,
-  total_blocks INTEGER,
-  used_extents INTEGER,
-  used_blocks INTEGER,
-  free_extents INTEGER,
-  free_blocks INTEGER
+  INST_ID INTEGER,
+  TABLESPACE_NAME TEXT NOT NULL,
+  SEGMENT_FILE INTEGER,
+  SEGMENT_BLOCK INTEGER,
+  EXTENT_SIZE INTEGER,
+  CURRENT_USERS INTEGER,
+  TOTAL_EXTENTS INTEGER,
+  TOTAL_BLOCKS INTEGER,
+  USED_EXTENTS INTEGER,
+  USED_BLOCKS INTEGER,
+  FREE_EXTENTS INTEGER,
+  FREE_BLOCKS INTEGER
 );
 
 -- TEMP_BATCH has no sort segment yet.
@@ -560,20 +560,20 @@ INSERT INTO gv$sort_segment VALUES
 (1, 'TEMP', 0, 0, 128, 2, 95, 12160, 30, 3840, 65, 8320);
 
 CREATE TABLE v$filestat (
-  "file#" INTEGER PRIMARY KEY,
-  phyrds INTEGER,
-  phywrts INTEGER,
-  phyblkrd INTEGER,
-  phyblkwrt INTEGER,
-  singleblkrds INTEGER,
-  readtim INTEGER,
-  writetim INTEGER,
-  singleblkrdtim INTEGER,
-  avgiotim INTEGER,
-  lstiotim INTEGER,
-  miniotim INTEGER,
-  maxiortm INTEGER,
-  maxiowtm INTEGER
+  "FILE#" INTEGER PRIMARY KEY,
+  PHYRDS INTEGER,
+  PHYWRTS INTEGER,
+  PHYBLKRD INTEGER,
+  PHYBLKWRT INTEGER,
+  SINGLEBLKRDS INTEGER,
+  READTIM INTEGER,
+  WRITETIM INTEGER,
+  SINGLEBLKRDTIM INTEGER,
+  AVGIOTIM INTEGER,
+  LSTIOTIM INTEGER,
+  MINIOTIM INTEGER,
+  MAXIORTM INTEGER,
+  MAXIOWTM INTEGER
 );
 
 INSERT INTO v$filestat VALUES
@@ -589,47 +589,47 @@ INSERT INTO v$filestat VALUES
 -- The database and the instance ---------------------------------------------
 
 CREATE TABLE v$database (
-  dbid INTEGER,
-  name TEXT,
-  created TEXT,
-  resetlogs_time TEXT,
-  log_mode TEXT,
-  controlfile_type TEXT,
-  open_mode TEXT,
-  protection_mode TEXT,
-  protection_level TEXT,
-  database_role TEXT,
-  switchover_status TEXT,
-  dataguard_broker TEXT,
-  guard_status TEXT,
-  force_logging TEXT,
-  platform_name TEXT,
-  db_unique_name TEXT,
-  cdb TEXT
+  DBID INTEGER,
+  NAME TEXT,
+  CREATED TEXT,
+  RESETLOGS_TIME TEXT,
+  LOG_MODE TEXT,
+  CONTROLFILE_TYPE TEXT,
+  OPEN_MODE TEXT,
+  PROTECTION_MODE TEXT,
+  PROTECTION_LEVEL TEXT,
+  DATABASE_ROLE TEXT,
+  SWITCHOVER_STATUS TEXT,
+  DATAGUARD_BROKER TEXT,
+  GUARD_STATUS TEXT,
+  FORCE_LOGGING TEXT,
+  PLATFORM_NAME TEXT,
+  DB_UNIQUE_NAME TEXT,
+  CDB TEXT
 );
 
 INSERT INTO v$database VALUES
 (1659802374, 'ORCL', '2023-03-14 09:27:55', '2023-03-14 09:27:55', 'ARCHIVELOG', 'CURRENT', 'READ WRITE', 'MAXIMUM PERFORMANCE', 'MAXIMUM PERFORMANCE', 'PRIMARY', 'TO STANDBY', 'DISABLED', 'NONE', 'YES', 'Linux x86 64-bit', 'ORCL', 'NO');
 
 CREATE TABLE v$instance (
-  instance_number INTEGER,
-  instance_name TEXT,
-  host_name TEXT,
-  version TEXT,
-  version_full TEXT,
-  startup_time TEXT,
-  status TEXT,
-  parallel TEXT,
-  "thread#" INTEGER,
-  archiver TEXT,
-  log_switch_wait TEXT,
-  logins TEXT,
-  shutdown_pending TEXT,
-  database_status TEXT,
-  instance_role TEXT,
-  active_state TEXT,
-  blocked TEXT,
-  edition TEXT
+  INSTANCE_NUMBER INTEGER,
+  INSTANCE_NAME TEXT,
+  HOST_NAME TEXT,
+  VERSION TEXT,
+  VERSION_FULL TEXT,
+  STARTUP_TIME TEXT,
+  STATUS TEXT,
+  PARALLEL TEXT,
+  "THREAD#" INTEGER,
+  ARCHIVER TEXT,
+  LOG_SWITCH_WAIT TEXT,
+  LOGINS TEXT,
+  SHUTDOWN_PENDING TEXT,
+  DATABASE_STATUS TEXT,
+  INSTANCE_ROLE TEXT,
+  ACTIVE_STATE TEXT,
+  BLOCKED TEXT,
+  EDITION TEXT
 );
 
 INSERT INTO v$instance VALUES
@@ -637,8 +637,8 @@ INSERT INTO v$instance VALUES
 
 -- What utl_inaddr answers on the database host.
 CREATE TABLE lab_utl_inaddr (
-  host_name TEXT NOT NULL,
-  host_address TEXT NOT NULL
+  HOST_NAME TEXT NOT NULL,
+  HOST_ADDRESS TEXT NOT NULL
 );
 
 INSERT INTO lab_utl_inaddr VALUES ('dbhost01', '10.20.30.41');
@@ -646,10 +646,10 @@ INSERT INTO lab_utl_inaddr VALUES ('dbhost01', '10.20.30.41');
 -- Statistics, caches and memory ---------------------------------------------
 
 CREATE TABLE v$sysstat (
-  "statistic#" INTEGER PRIMARY KEY,
-  name TEXT NOT NULL,
-  class INTEGER,
-  value INTEGER
+  "STATISTIC#" INTEGER PRIMARY KEY,
+  NAME TEXT NOT NULL,
+  CLASS INTEGER,
+  VALUE INTEGER
 );
 
 -- Buffer cache hit ratio: 100 * (1 - 45131228 / (48213907 + 2031844516)) = 97.83.
@@ -667,17 +667,17 @@ INSERT INTO v$sysstat VALUES
 (1099, 'execute count', 64, 221904117);
 
 CREATE TABLE v$rowcache (
-  "cache#" INTEGER,
-  type TEXT,
-  "subordinate#" INTEGER,
-  parameter TEXT,
-  count INTEGER,
-  usage INTEGER,
-  fixed INTEGER,
-  gets INTEGER,
-  getmisses INTEGER,
-  scans INTEGER,
-  modifications INTEGER
+  "CACHE#" INTEGER,
+  TYPE TEXT,
+  "SUBORDINATE#" INTEGER,
+  PARAMETER TEXT,
+  COUNT INTEGER,
+  USAGE INTEGER,
+  FIXED INTEGER,
+  GETS INTEGER,
+  GETMISSES INTEGER,
+  SCANS INTEGER,
+  MODIFICATIONS INTEGER
 );
 
 INSERT INTO v$rowcache VALUES
@@ -691,15 +691,15 @@ INSERT INTO v$rowcache VALUES
 (17, 'PARENT', NULL, 'dc_segments', 3310, 3310, 0, 9804117, 150388, 0, 1284);
 
 CREATE TABLE v$librarycache (
-  namespace TEXT PRIMARY KEY,
-  gets INTEGER,
-  gethits INTEGER,
-  gethitratio REAL,
-  pins INTEGER,
-  pinhits INTEGER,
-  pinhitratio REAL,
-  reloads INTEGER,
-  invalidations INTEGER
+  NAMESPACE TEXT PRIMARY KEY,
+  GETS INTEGER,
+  GETHITS INTEGER,
+  GETHITRATIO REAL,
+  PINS INTEGER,
+  PINHITS INTEGER,
+  PINHITRATIO REAL,
+  RELOADS INTEGER,
+  INVALIDATIONS INTEGER
 );
 
 INSERT INTO v$librarycache VALUES
@@ -711,9 +711,9 @@ INSERT INTO v$librarycache VALUES
 ('CLUSTER', 440118, 438807, 0.997, 604412, 602228, 0.9964, 14, 0);
 
 CREATE TABLE v$sgastat (
-  pool TEXT,
-  name TEXT NOT NULL,
-  bytes INTEGER
+  POOL TEXT,
+  NAME TEXT NOT NULL,
+  BYTES INTEGER
 );
 
 INSERT INTO v$sgastat VALUES
@@ -733,8 +733,8 @@ INSERT INTO v$sgastat VALUES
 (NULL, 'shared_io_pool', 134217728);
 
 CREATE TABLE v$sga (
-  name TEXT PRIMARY KEY,
-  value INTEGER
+  NAME TEXT PRIMARY KEY,
+  VALUE INTEGER
 );
 
 INSERT INTO v$sga VALUES
@@ -746,20 +746,20 @@ INSERT INTO v$sga VALUES
 -- Rollback segments -----------------------------------------------------------
 
 CREATE TABLE dba_rollback_segs (
-  segment_name TEXT PRIMARY KEY,
-  owner TEXT,
-  tablespace_name TEXT,
-  segment_id INTEGER,
-  file_id INTEGER,
-  block_id INTEGER,
-  initial_extent INTEGER,
-  next_extent INTEGER,
-  min_extents INTEGER,
-  max_extents INTEGER,
-  pct_increase INTEGER,
-  status TEXT,
-  instance_num TEXT,
-  relative_fno INTEGER
+  SEGMENT_NAME TEXT PRIMARY KEY,
+  OWNER TEXT,
+  TABLESPACE_NAME TEXT,
+  SEGMENT_ID INTEGER,
+  FILE_ID INTEGER,
+  BLOCK_ID INTEGER,
+  INITIAL_EXTENT INTEGER,
+  NEXT_EXTENT INTEGER,
+  MIN_EXTENTS INTEGER,
+  MAX_EXTENTS INTEGER,
+  PCT_INCREASE INTEGER,
+  STATUS TEXT,
+  INSTANCE_NUM TEXT,
+  RELATIVE_FNO INTEGER
 );
 
 INSERT INTO dba_rollback_segs VALUES
@@ -769,8 +769,8 @@ INSERT INTO dba_rollback_segs VALUES
 ('_SYSSMU3_1723003836$', 'PUBLIC', 'UNDOTBS1', 3, 3, 160, 131072, 65536, 2, 32765, NULL, 'ONLINE', NULL, 3);
 
 CREATE TABLE v$rollname (
-  usn INTEGER PRIMARY KEY,
-  name TEXT NOT NULL
+  USN INTEGER PRIMARY KEY,
+  NAME TEXT NOT NULL
 );
 
 INSERT INTO v$rollname VALUES
@@ -780,24 +780,24 @@ INSERT INTO v$rollname VALUES
 (3, '_SYSSMU3_1723003836$');
 
 CREATE TABLE v$rollstat (
-  usn INTEGER PRIMARY KEY,
-  latch INTEGER,
-  extents INTEGER,
-  rssize INTEGER,
-  writes INTEGER,
-  xacts INTEGER,
-  gets INTEGER,
-  waits INTEGER,
-  optsize INTEGER,
-  hwmsize INTEGER,
-  shrinks INTEGER,
-  wraps INTEGER,
-  extends INTEGER,
-  aveshrink INTEGER,
-  aveactive INTEGER,
-  status TEXT,
-  curext INTEGER,
-  curblk INTEGER
+  USN INTEGER PRIMARY KEY,
+  LATCH INTEGER,
+  EXTENTS INTEGER,
+  RSSIZE INTEGER,
+  WRITES INTEGER,
+  XACTS INTEGER,
+  GETS INTEGER,
+  WAITS INTEGER,
+  OPTSIZE INTEGER,
+  HWMSIZE INTEGER,
+  SHRINKS INTEGER,
+  WRAPS INTEGER,
+  EXTENDS INTEGER,
+  AVESHRINK INTEGER,
+  AVEACTIVE INTEGER,
+  STATUS TEXT,
+  CUREXT INTEGER,
+  CURBLK INTEGER
 );
 
 INSERT INTO v$rollstat VALUES
@@ -809,11 +809,11 @@ INSERT INTO v$rollstat VALUES
 -- The operating system as the instance sees it ------------------------------
 
 CREATE TABLE v$osstat (
-  stat_name TEXT PRIMARY KEY,
-  value INTEGER,
-  osstat_id INTEGER,
-  comments TEXT,
-  cumulative TEXT
+  STAT_NAME TEXT PRIMARY KEY,
+  VALUE INTEGER,
+  OSSTAT_ID INTEGER,
+  COMMENTS TEXT,
+  CUMULATIVE TEXT
 );
 
 -- The *_TICKS figures of older releases are kept beside the *_TIME ones.
@@ -832,20 +832,20 @@ INSERT INTO v$osstat VALUES
 -- The shared SQL area ---------------------------------------------------------
 
 CREATE TABLE v$sqlarea (
-  sql_id TEXT PRIMARY KEY,
-  sql_text TEXT,
-  sharable_mem INTEGER,
-  persistent_mem INTEGER,
-  runtime_mem INTEGER,
-  executions INTEGER,
-  disk_reads INTEGER,
-  buffer_gets INTEGER,
-  rows_processed INTEGER,
-  cpu_time INTEGER,
-  elapsed_time INTEGER,
-  module TEXT,
-  parsing_schema_name TEXT,
-  first_load_time TEXT
+  SQL_ID TEXT PRIMARY KEY,
+  SQL_TEXT TEXT,
+  SHARABLE_MEM INTEGER,
+  PERSISTENT_MEM INTEGER,
+  RUNTIME_MEM INTEGER,
+  EXECUTIONS INTEGER,
+  DISK_READS INTEGER,
+  BUFFER_GETS INTEGER,
+  ROWS_PROCESSED INTEGER,
+  CPU_TIME INTEGER,
+  ELAPSED_TIME INTEGER,
+  MODULE TEXT,
+  PARSING_SCHEMA_NAME TEXT,
+  FIRST_LOAD_TIME TEXT
 );
 
 -- Fourteen statements above 1048576 bytes of sharable memory, twelve above
@@ -884,9 +884,9 @@ INSERT INTO lab_snapshot VALUES ('2026-12-22 09:05:12');
 -- What SYS_CONTEXT('USERENV', ...) and USER answer: the lab's connection is
 -- the monitoring agent's session.
 CREATE TABLE lab_userenv (
-  namespace TEXT NOT NULL,
-  parameter TEXT NOT NULL,
-  value TEXT,
+  NAMESPACE TEXT NOT NULL,
+  PARAMETER TEXT NOT NULL,
+  VALUE TEXT,
   PRIMARY KEY (namespace, parameter)
 );
 
@@ -915,11 +915,11 @@ INSERT INTO lab_userenv VALUES
 
 CREATE TABLE lab_parameter (
   "NUM" INTEGER PRIMARY KEY,
-  name TEXT NOT NULL UNIQUE,
-  type INTEGER,
-  value TEXT,
-  isdefault TEXT,
-  description TEXT
+  NAME TEXT NOT NULL UNIQUE,
+  TYPE INTEGER,
+  VALUE TEXT,
+  ISDEFAULT TEXT,
+  DESCRIPTION TEXT
 );
 
 -- sga_max_size, db_block_size, db_name and instance_name are read from the
@@ -956,10 +956,10 @@ INSERT INTO lab_parameter VALUES
 -- Figures per second over the last minute; the ratios of V$SYSMETRIC are
 -- read from the statistics they are made of.
 CREATE TABLE lab_sysmetric_rate (
-  metric_id INTEGER PRIMARY KEY,
-  metric_name TEXT NOT NULL,
-  value REAL,
-  metric_unit TEXT
+  METRIC_ID INTEGER PRIMARY KEY,
+  METRIC_NAME TEXT NOT NULL,
+  VALUE REAL,
+  METRIC_UNIT TEXT
 );
 
 INSERT INTO lab_sysmetric_rate VALUES
@@ -980,13 +980,13 @@ INSERT INTO lab_sysmetric_rate VALUES
 (2147, 'Average Active Sessions', 4.56, 'Active Sessions');
 
 CREATE TABLE lab_system_wait_class (
-  wait_class_id INTEGER PRIMARY KEY,
+  WAIT_CLASS_ID INTEGER PRIMARY KEY,
   "WAIT_CLASS#" INTEGER NOT NULL,
-  wait_class TEXT NOT NULL,
-  total_waits INTEGER,
-  time_waited INTEGER,  -- centiseconds
-  total_waits_fg INTEGER,
-  time_waited_fg INTEGER
+  WAIT_CLASS TEXT NOT NULL,
+  TOTAL_WAITS INTEGER,
+  TIME_WAITED INTEGER,  -- centiseconds
+  TOTAL_WAITS_FG INTEGER,
+  TIME_WAITED_FG INTEGER
 );
 
 INSERT INTO lab_system_wait_class VALUES
@@ -1002,11 +1002,11 @@ INSERT INTO lab_system_wait_class VALUES
 (4108307767, 9, 'System I/O', 30118420, 1804117, 120448, 4410);
 
 CREATE TABLE lab_resource_limit (
-  resource_name TEXT PRIMARY KEY,
-  current_utilization INTEGER,  -- NULL: read from the sessions, processes or locks
-  max_utilization INTEGER,
-  initial_allocation TEXT,
-  limit_value TEXT
+  RESOURCE_NAME TEXT PRIMARY KEY,
+  CURRENT_UTILIZATION INTEGER,  -- NULL: read from the sessions, processes or locks
+  MAX_UTILIZATION INTEGER,
+  INITIAL_ALLOCATION TEXT,
+  LIMIT_VALUE TEXT
 );
 
 INSERT INTO lab_resource_limit VALUES
@@ -1021,17 +1021,17 @@ INSERT INTO lab_resource_limit VALUES
 ('transactions', NULL, 38, '519', 'UNLIMITED');
 
 CREATE TABLE lab_user (
-  user_id INTEGER PRIMARY KEY,
-  username TEXT NOT NULL UNIQUE,
-  account_status TEXT NOT NULL,
-  lock_date TEXT,
-  expiry_date TEXT,
-  default_tablespace TEXT,
-  temporary_tablespace TEXT,
-  created TEXT,
-  profile TEXT,
-  last_login TEXT,
-  oracle_maintained TEXT
+  USER_ID INTEGER PRIMARY KEY,
+  USERNAME TEXT NOT NULL UNIQUE,
+  ACCOUNT_STATUS TEXT NOT NULL,
+  LOCK_DATE TEXT,
+  EXPIRY_DATE TEXT,
+  DEFAULT_TABLESPACE TEXT,
+  TEMPORARY_TABLESPACE TEXT,
+  CREATED TEXT,
+  PROFILE TEXT,
+  LAST_LOGIN TEXT,
+  ORACLE_MAINTAINED TEXT
 );
 
 INSERT INTO lab_user VALUES
@@ -1051,14 +1051,14 @@ INSERT INTO lab_user VALUES
 
 -- Segments, their tablespace and size; a table's rows and last analysis.
 CREATE TABLE lab_segment (
-  owner TEXT NOT NULL,
-  segment_name TEXT NOT NULL,
-  segment_type TEXT NOT NULL,
-  tablespace_name TEXT NOT NULL,
-  bytes INTEGER NOT NULL,
-  extents INTEGER,
-  num_rows INTEGER,
-  last_analyzed TEXT,
+  OWNER TEXT NOT NULL,
+  SEGMENT_NAME TEXT NOT NULL,
+  SEGMENT_TYPE TEXT NOT NULL,
+  TABLESPACE_NAME TEXT NOT NULL,
+  BYTES INTEGER NOT NULL,
+  EXTENTS INTEGER,
+  NUM_ROWS INTEGER,
+  LAST_ANALYZED TEXT,
   PRIMARY KEY (owner, segment_name)
 );
 
@@ -1084,13 +1084,13 @@ CREATE TABLE lab_log (
   "GROUP#" INTEGER PRIMARY KEY,
   "THREAD#" INTEGER,
   "SEQUENCE#" INTEGER,
-  bytes INTEGER,
-  members INTEGER,
-  archived TEXT,
-  status TEXT,
+  BYTES INTEGER,
+  MEMBERS INTEGER,
+  ARCHIVED TEXT,
+  STATUS TEXT,
   "FIRST_CHANGE#" INTEGER,
-  first_time TEXT,
-  next_time TEXT
+  FIRST_TIME TEXT,
+  NEXT_TIME TEXT
 );
 
 INSERT INTO lab_log VALUES
@@ -1100,9 +1100,9 @@ INSERT INTO lab_log VALUES
 
 CREATE TABLE lab_logfile (
   "GROUP#" INTEGER NOT NULL,
-  member TEXT PRIMARY KEY,
-  status TEXT,
-  type TEXT
+  MEMBER TEXT PRIMARY KEY,
+  STATUS TEXT,
+  TYPE TEXT
 );
 
 INSERT INTO lab_logfile VALUES
@@ -1114,17 +1114,17 @@ INSERT INTO lab_logfile VALUES
 (3, '/u05/redo/ORCL/redo03b.log', 'INVALID', 'ONLINE');
 
 CREATE TABLE lab_archived_log (
-  recid INTEGER PRIMARY KEY,
-  name TEXT,
+  RECID INTEGER PRIMARY KEY,
+  NAME TEXT,
   "THREAD#" INTEGER,
   "SEQUENCE#" INTEGER,
-  first_time TEXT,
-  next_time TEXT,
-  blocks INTEGER,
-  block_size INTEGER,
-  completion_time TEXT,
-  deleted TEXT,
-  status TEXT
+  FIRST_TIME TEXT,
+  NEXT_TIME TEXT,
+  BLOCKS INTEGER,
+  BLOCK_SIZE INTEGER,
+  COMPLETION_TIME TEXT,
+  DELETED TEXT,
+  STATUS TEXT
 );
 
 INSERT INTO lab_archived_log VALUES

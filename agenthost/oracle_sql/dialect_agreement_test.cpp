@@ -56,9 +56,10 @@ TEST(DialectAgreementTest, TheMapHoldsEveryStatementThePluginSends) {
 TEST(DialectAgreementTest, QueriesGiveTheMappedRows) {
   OracleLab lab;
   std::vector<long long> sids;
-  for (const std::string& sid : lab.Native("SELECT sid FROM lab_session").Column("sid")) {
+  for (const std::string& sid : lab.Native("SELECT sid FROM lab_session").Column("SID")) {
     sids.push_back(std::stoll(sid));
   }
+  ASSERT_EQ(sids.size(), 19u);
   sids.push_back(999);  // no such session
   for (const MappedStatement& statement : MappedStatements()) {
     if (statement.sqlite_text.rfind("INSERT", 0) == 0) continue;  // the kills, below

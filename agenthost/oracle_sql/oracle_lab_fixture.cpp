@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -15,12 +16,14 @@ const char kPluginStatements[] = AGENTHOST_ORACLE_SQL_DIR "/plugin_statements.sq
 
 std::vector<std::string> Rows::Column(const std::string& name) const {
   std::vector<std::string> column;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] != name) continue;
-    for (const auto& row : values) {
-      const std::string& value = row[i];
-      column.push_back(value == "NULL" ? value : value.substr(2));
-    }
+  const auto found = std::find(names.begin(), names.end(), name);
+  if (found == names.end()) {
+    ADD_FAILURE() << "no column " << name;
+    return column;
+  }
+  for (const auto& row : values) {
+    const std::string& value = row[found - names.begin()];
+    column.push_back(value == "NULL" ? value : value.substr(2));
   }
   return column;
 }

@@ -15,7 +15,8 @@ struct Rows {
   std::vector<std::string> names;
   std::vector<std::vector<std::string>> values;
 
-  // The values of the named column, without their types.
+  // The values of the named column, without their types; a column that is
+  // not there fails the test.
   std::vector<std::string> Column(const std::string& name) const;
   bool operator==(const Rows& other) const { return names == other.names && values == other.values; }
 };
