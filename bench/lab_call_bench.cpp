@@ -1,4 +1,4 @@
-// A plain call on the lab (the session listing of 1011, as the dialect map
+// A plain call on the lab (the session listing of 1011, as the translator
 // turns it into SQLite) through a lab connection with its walls, and the
 // same SQLite text on a bare SQLite connection; the ratio is what the walls
 // add. A long scan, through the walls and on a bare connection that reads
@@ -12,6 +12,8 @@
 #include <string>
 
 #include "agenthost/lab/lab_database.h"
+#include "agenthost/oracle_sql/oracle_functions.h"
+#include "agenthost/oracle_sql/translator.h"
 #include "host/db_connection.h"
 #include "host/record_reader.h"
 
@@ -60,23 +62,20 @@ void ThroughTheWalls(benchmark::State& state, const char* sql) {
 
 int EveryTenThousandSteps(void*) { return 0; }
 
-// The SQLite text that the lab runs for sql, read from its dialect map.
-std::string SqliteTextOf(sqlite3* db, const char* sql) {
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "SELECT sqlite_text FROM lab_dialect WHERE oracle_text = ?", -1, &stmt,
-                     nullptr);
-  sqlite3_bind_text(stmt, 1, sql, -1, SQLITE_STATIC);
-  std::string text = sql;
-  if (sqlite3_step(stmt) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-  sqlite3_finalize(stmt);
-  return text;
+// The SQLite text that the lab runs for sql.
+std::string SqliteTextOf(const char* sql) {
+  agenthost::Translation translation;
+  std::string error;
+  agenthost::TranslateOracleSql(sql, &translation, &error);
+  return translation.sql;
 }
 
 void OnBareSqlite(benchmark::State& state, const char* sql) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(Lab().path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_progress_handler(db, 10000, EveryTenThousandSteps, nullptr);
-  const std::string text = SqliteTextOf(db, sql);
+  agenthost::RegisterOracleFunctions(db);
+  const std::string text = SqliteTextOf(sql);
   for (auto _ : state) {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, text.c_str(), -1, &stmt, nullptr);

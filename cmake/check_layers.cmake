@@ -14,11 +14,12 @@ set(may_plugin host queries admin deadlock forward)
 set(may_testing host)
 # The agent host's rooms, each a folder of agenthost/, from the bottom up; of
 # the library they use host/ alone. Nothing below the command includes it.
-set(agenthost_rooms boundary test_support lab workload text records messages calls printers
-                    picture serve command)
+set(agenthost_rooms boundary test_support oracle_sql lab workload text records messages calls
+                    printers picture serve command)
 set(may_agenthost/boundary "")
 set(may_agenthost/test_support "")
-set(may_agenthost/lab host)
+set(may_agenthost/oracle_sql "")
+set(may_agenthost/lab host agenthost/oracle_sql)
 set(may_agenthost/workload host agenthost/lab)
 set(may_agenthost/text agenthost/lab)
 set(may_agenthost/records host agenthost/boundary agenthost/text)

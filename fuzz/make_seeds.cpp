@@ -179,6 +179,20 @@ void DeadlockSeeds(const fs::path& directory) {
   Save(directory, "no_connection", Deadlock(fails));
 }
 
+void OracleSqlSeeds(const fs::path& directory) {
+  Save(directory, "rownum", "select sid, serial# from v$session where rownum <= 5");
+  Save(directory, "outer_join",
+       "select d.tablespace_name, nvl(a.bytes/1024/1024,0) from sys.dba_tablespaces d, (select "
+       "tablespace_name, sum(bytes) bytes from dba_data_files group by tablespace_name) a where "
+       "d.tablespace_name = a.tablespace_name(+) order by 1");
+  Save(directory, "dates",
+       "select to_char(sysdate - interval '5' minute, 'FMDD Month YYYY'), q'[it's]' || 'x' from dual");
+  Save(directory, "aggregates",
+       "select listagg(sid, ',') within group (order by sid), json_object('a' value 1) from "
+       "table(sys.odcinumberlist(1,2)) fetch first 3 rows only");
+  Save(directory, "kill", "alter system kill session '57,3318' immediate");
+}
+
 }  // namespace
 }  // namespace dovin::fuzz
 
@@ -191,5 +205,6 @@ int main(int argc, char** argv) {
   dovin::fuzz::RecordFormatSeeds(corpus / "fuzz_record_format");
   dovin::fuzz::ForwardSeeds(corpus / "fuzz_forward_answer");
   dovin::fuzz::DeadlockSeeds(corpus / "fuzz_deadlock");
+  dovin::fuzz::OracleSqlSeeds(corpus / "fuzz_oracle_sql");
   return 0;
 }

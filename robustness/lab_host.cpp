@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "agenthost/calls/config_environment.h"
-
 namespace dovin::robustness {
 
 using agenthost::RequestParameter;
@@ -19,32 +17,30 @@ void LabHost::Start(int kill_labs) {
       "[data_sources]\nagentsvr = agentsvr.db\ncontested = contested.db\n";
   for (int i = 0; i < kill_labs; ++i) ini += KillLab(i) + " = " + KillLab(i) + ".db\n";
   std::string error;
-  ASSERT_TRUE(agenthost::Configuration::Load(folder_.Write("host.ini", ini), &config_, &error))
+  agenthost::Configuration config;
+  ASSERT_TRUE(agenthost::Configuration::Load(folder_.Write("host.ini", ini), &config, &error))
       << error;
-  ASSERT_TRUE(data_sources_.Open(config_, &error)) << error;
-  runs_sql_ = std::make_unique<agenthost::SubService>(config_.sub_service(), &data_sources_);
-  agenthost::SubServiceSettings refusing = config_.sub_service();
+  std::unique_ptr<agenthost::RunningHost> host =
+      agenthost::RunningHost::Start(std::move(config), agenthost::PluginPath(), &error);
+  ASSERT_NE(nullptr, host) << error;
+  agenthost::SubServiceSettings refusing = host->config().sub_service();
   refusing.mode = agenthost::SubServiceMode::kError;
-  refuses_ = std::make_unique<agenthost::SubService>(refusing, &data_sources_);
-  agenthost::ConfigEnvironment environment(config_);
-  plugin_ = agenthost::PluginLibrary::Load(agenthost::PluginPath(), &environment, &error);
-  ASSERT_NE(nullptr, plugin_) << error;
+  refuses_ = std::make_unique<agenthost::SubService>(refusing, host->services().data_sources);
+  host_ = std::move(host);
 }
 
 agenthost::CallOutcome LabHost::Call(int32_t function_id,
                                      const std::vector<RequestParameter>& parameters,
                                      SubServiceKind sub_service) const {
-  const agenthost::AgentFunctionEntry* function = plugin_->Find(function_id);
+  const agenthost::AgentFunctionEntry* function = host_->plugin().Find(function_id);
   EXPECT_NE(nullptr, function) << function_id;
   agenthost::RecordSet request;
   std::string error;
   EXPECT_TRUE(agenthost::BuildRequest(parameters, &request, &error)) << error;
   if (function == nullptr) return agenthost::CallOutcome();
-  const agenthost::HostServices services{
-      &data_sources_,
-      sub_service == SubServiceKind::kRunsSql ? runs_sql_.get() : refuses_.get(),
-      config_.business_log()};
-  return agenthost::RunCall(*plugin_, *function, services, request);
+  agenthost::HostServices services = host_->services();
+  if (sub_service == SubServiceKind::kRefuses) services.sub_service = refuses_.get();
+  return agenthost::RunCall(host_->plugin(), *function, services, request);
 }
 
 RequestParameter Param(const std::string& name, int value) {

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "agenthost/calls/call_runner.h"
-#include "agenthost/calls/configuration.h"
-#include "agenthost/calls/data_sources.h"
-#include "agenthost/calls/plugin_library.h"
+#include "agenthost/calls/running_host.h"
 #include "agenthost/calls/sub_service.h"
 #include "agenthost/records/request_builder.h"
 #include "agenthost/test_support/test_support.h"
@@ -29,7 +27,7 @@ class LabHost {
   // Fails the test, leaving no plug-in, when the host cannot start.
   explicit LabHost(int kill_labs);
 
-  bool started() const { return plugin_ != nullptr; }
+  bool started() const { return host_ != nullptr; }
   static std::string KillLab(int index) { return "kill" + std::to_string(index); }
 
   // One call as the host serves a request; safe from any thread.
@@ -41,11 +39,8 @@ class LabHost {
   void Start(int kill_labs);
 
   agenthost::ScratchFolder folder_;
-  agenthost::Configuration config_;
-  agenthost::DataSources data_sources_;
-  std::unique_ptr<agenthost::SubService> runs_sql_;
+  std::unique_ptr<agenthost::RunningHost> host_;  // its own sub-service runs the SQL
   std::unique_ptr<agenthost::SubService> refuses_;
-  std::unique_ptr<agenthost::PluginLibrary> plugin_;
 };
 
 agenthost::RequestParameter Param(const std::string& name, int value);

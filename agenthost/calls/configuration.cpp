@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "agenthost/text/integer_text.h"
+#include "agenthost/text/plain_text.h"
 
 namespace agenthost {
 namespace {
@@ -28,17 +29,6 @@ constexpr ModeName kModeNames[] = {
     {SubServiceMode::kNoBody, "no_body"},
     {SubServiceMode::kBadBody, "bad_body"},
 };
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -85,10 +75,10 @@ char* ReadLine(char* line, int size, void* stream) {
   std::memcpy(line, text.c_str(), text.size());
   line[text.size()] = '\n';
   line[text.size() + 1] = '\0';
-  const std::string trimmed = Trimmed(text);
+  const std::string trimmed = Trimmed(text, kWhiteSpace);
   const size_t close = trimmed.find(']');
   if (!trimmed.empty() && trimmed[0] == '[' && close != std::string::npos) {
-    (*state->sections)[Lower(Trimmed(trimmed.substr(1, close - 1)))];
+    (*state->sections)[Lower(Trimmed(trimmed.substr(1, close - 1), kWhiteSpace))];
   }
   return line;
 }

@@ -45,10 +45,12 @@ TEST_F(CustomSqlIntegrationTest, BadSqlGivesTheDatabasesErrorWithoutAStaleSystem
     std::vector<RequestParameter> request;
     const char* error_start;
   } cases[] = {
-      {"a syntax error", {Param("sql", "selec nothing")}, u8"执行SQL语句失败[near \"selec\""},
+      {"a syntax error",
+       {Param("sql", "selec nothing")},
+       u8"执行SQL语句失败[ORA-00933: SQL command not properly ended, near \"selec\""},
       {"no such table",
        {Param("sql", "select * from v$nothing")},
-       u8"执行SQL语句失败[no such table: v$nothing"},
+       u8"执行SQL语句失败[ORA-00942: table or view does not exist"},
       {"no sql at all", {}, u8"执行SQL语句失败[no SQL statement given]"},
   };
   for (const auto& c : cases) {
@@ -179,7 +181,7 @@ TEST_F(CustomSqlIntegrationTest, ANormalAnswersReturnCodeAndItsErrorTextReachThe
 
   const CallOutcome failed = Call(1019, {Param("sql", "select * from v$nothing")});
   EXPECT_EQ(failed.result, 116);
-  EXPECT_EQ(ValueOf(OnlyDataset(failed), 0, "error_info").rfind("no such table: v$nothing", 0), 0u);
+  EXPECT_EQ(ValueOf(OnlyDataset(failed), 0, "error_info").rfind("ORA-00942: table or view does not exist", 0), 0u);
   ASSERT_EQ(failed.business_log.size(), 1u);
   EXPECT_EQ(failed.business_log[0].system_error_no, -1);
 }

@@ -1,27 +1,26 @@
 #include "agenthost/calls/integration_fixture.h"
 
-#include "agenthost/calls/config_environment.h"
 #include "agenthost/text/gbk_text.h"
 
 namespace agenthost {
 namespace {
 
-// The plug-in keeps its default data source from OnInit for its life. A
+// The plug-in keeps its default data source from OnInit for its life, so it
+// is started once per binary, in a host of its own that opens no lab. A
 // failure here would only skip the tests, so each test fails on it instead.
 class PluginEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    Configuration config = Configuration::Bundled("unused");
-    ConfigEnvironment environment(config);
-    plugin_ = PluginLibrary::Load(PluginPath(), &environment, &load_error_);
+    auto host = std::make_unique<RunningHost>(Configuration::Bundled("unused"));
+    if (host->LoadPlugin(PluginPath(), &load_error_)) host_ = std::move(host);
   }
-  void TearDown() override { plugin_.reset(); }
+  void TearDown() override { host_.reset(); }
 
-  static std::unique_ptr<PluginLibrary> plugin_;
+  static std::unique_ptr<RunningHost> host_;
   static std::string load_error_;
 };
 
-std::unique_ptr<PluginLibrary> PluginEnvironment::plugin_;
+std::unique_ptr<RunningHost> PluginEnvironment::host_;
 std::string PluginEnvironment::load_error_;
 
 [[maybe_unused]] ::testing::Environment* const kPluginEnvironment =
@@ -29,10 +28,10 @@ std::string PluginEnvironment::load_error_;
 
 }  // namespace
 
-const PluginLibrary& ThePlugin() { return *PluginEnvironment::plugin_; }
+const PluginLibrary& ThePlugin() { return PluginEnvironment::host_->plugin(); }
 
 void IntegrationTest::SetUp() {
-  ASSERT_NE(PluginEnvironment::plugin_, nullptr)
+  ASSERT_NE(PluginEnvironment::host_, nullptr)
       << "cannot load the plug-in " << PluginPath() << ": " << PluginEnvironment::load_error_;
 }
 
@@ -42,23 +41,22 @@ void IntegrationTest::StartHost(const std::string& extra_ini) {
                                          "[data_sources]\nagentsvr = agentsvr.db\n" +
                                              extra_ini);
   std::string error;
-  ASSERT_TRUE(Configuration::Load(path, &config_, &error)) << error;
-  data_sources_ = std::make_unique<DataSources>();
-  ASSERT_TRUE(data_sources_->Open(config_, &error)) << error;
-  sub_service_ = std::make_unique<SubService>(config_.sub_service(), data_sources_.get());
+  Configuration config;
+  ASSERT_TRUE(Configuration::Load(path, &config, &error)) << error;
+  host_ = std::make_unique<RunningHost>(std::move(config));
+  ASSERT_TRUE(host_->OpenDataSources(&error)) << error;
 }
 
 CallOutcome IntegrationTest::Call(int function_id,
                                   const std::vector<RequestParameter>& parameters) {
-  if (data_sources_ == nullptr) StartHost();
+  if (host_ == nullptr) StartHost();
   const AgentFunctionEntry* function = ThePlugin().Find(function_id);
   EXPECT_NE(function, nullptr) << function_id;
   if (function == nullptr) return CallOutcome();
   RecordSet request;
   std::string error;
   EXPECT_TRUE(BuildRequest(parameters, &request, &error)) << error;
-  const HostServices services{data_sources_.get(), sub_service_.get(), config_.business_log()};
-  CallOutcome outcome = RunCall(ThePlugin(), *function, services, request);
+  CallOutcome outcome = RunCall(ThePlugin(), *function, host_->services(), request);
   EXPECT_EQ(outcome.ledger.Problems(), std::vector<std::string>()) << "function " << function_id;
   return outcome;
 }

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "agenthost/calls/call_runner.h"
-#include "agenthost/calls/configuration.h"
-#include "agenthost/calls/data_sources.h"
 #include "agenthost/calls/plugin_library.h"
+#include "agenthost/calls/running_host.h"
 #include "agenthost/calls/sub_service.h"
 #include "agenthost/records/request_builder.h"
 #include "agenthost/test_support/test_support.h"
@@ -22,7 +21,8 @@ const PluginLibrary& ThePlugin();
 
 // A host over a fresh copy of the lab in a folder of the test's own, served
 // as data source "agentsvr" (the plug-in's default) and, when asked for, a
-// second lab as "spare".
+// second lab as "spare": its labs and sub-service, without a plug-in of its
+// own, serve the calls of ThePlugin().
 class IntegrationTest : public ::testing::Test {
  protected:
   // Fails the test, with the loader's message, when the plug-in did not load.
@@ -36,13 +36,11 @@ class IntegrationTest : public ::testing::Test {
   CallOutcome Call(int function_id, const std::vector<RequestParameter>& parameters = {});
 
   const ScratchFolder& folder() const { return folder_; }
-  const SubService& sub_service() const { return *sub_service_; }
+  const SubService& sub_service() const { return *host_->services().sub_service; }
 
  private:
   ScratchFolder folder_;
-  Configuration config_;
-  std::unique_ptr<DataSources> data_sources_;
-  std::unique_ptr<SubService> sub_service_;
+  std::unique_ptr<RunningHost> host_;
 };
 
 // A request parameter, for brevity.

@@ -77,8 +77,8 @@ ReusedConnections::~ReusedConnections() {
 }
 
 dovin::DbConnection* ReusedConnections::Connect(std::string* why) {
-  // The file is looked at before a connection opens it: should a reset
-  // replace it between the two, the connection is taken for the old file
+  // The file is looked at before a connection opens it: should another
+  // file replace it between the two, the connection is taken for the old file
   // and closed at its next use, never kept for the wrong one.
   struct stat file;
   const bool found = FileAt(path_, &file);

@@ -14,9 +14,13 @@ namespace agenthost {
 
 // A lab whose connections outlive their call: one given back clean (it ran
 // only plain queries, nothing that can leave state on the connection) is
-// kept open for the next call, unless a reset has since put another file
-// at the lab's path. Every other connection is closed as the lab closes it.
-// Safe to use from any thread.
+// kept open for the next call, unless another file now stands at the lab's
+// path (a lab deleted and made anew, or a damaged one a forced reset
+// replaced). A reset in place keeps them: its backup raises SQLite's schema
+// cookie and writes through the log, whose index each connection reads at
+// the start of every read, so a kept connection reads the new lab. Every
+// other connection is closed as the lab closes it. Safe to use from any
+// thread.
 class ReusedConnections final : public LabDatabase {
  public:
   // At most this many connections are kept open, unused, at once.
@@ -28,10 +32,9 @@ class ReusedConnections final : public LabDatabase {
 
   dovin::DbConnection* Connect(std::string* why) override;
   using LabDatabase::Connect;
-  // The host's own connections are the lab's, never kept.
-  dovin::DbConnection* ConnectAsHost(std::string* why) override {
-    return lab_->ConnectAsHost(why);
-  }
+  // The host's own connections are never kept: each may change the fixed
+  // views, which no client's call may inherit.
+  dovin::DbConnection* ConnectAsHost(std::string* why) override { return lab_->ConnectAsHost(why); }
 
   // Connections opened and connections reused since the start, for tests.
   size_t opened() const;

@@ -264,7 +264,8 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
   }
   std::string error;
   DataSources data_sources;
-  if (!data_sources.Open(config, &error)) return Fail(errno == EBUSY ? kLabBusy : kBadInput, error);
+  bool busy = false;
+  if (!data_sources.Open(config, &error, &busy)) return Fail(busy ? kLabBusy : kBadInput, error);
   SubService sub_service(config.sub_service(), &data_sources);
   const HostServices services{&data_sources, &sub_service, config.business_log()};
 

@@ -136,7 +136,11 @@ TEST(LabSharingTest, KillsAndReadsDuringResetsAreEachDoneOrRefusedWhole) {
   EXPECT_GT(resets.load(), 0);
   std::cout << done.load() << " kills done, " << refused.load() << " refused, beside "
             << resets.load() << " resets\n";
-  // Nothing of a reset is left beside the lab: no journal, an empty log.
+  // Nothing of a reset is left beside the lab: no journal, and the log is
+  // emptied by the last connection to close. Processes that close at the
+  // same moment may each see the other and leave that to a later one, so
+  // one more call closes last, alone.
+  EXPECT_EQ(RunAgenthost({"call", "1003"}, lab, folder).status, 0);
   EXPECT_FALSE(std::filesystem::exists(lab + "-journal"));
   EXPECT_EQ(ReadFile(lab + "-wal"), "");
 }

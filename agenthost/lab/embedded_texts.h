@@ -3,9 +3,9 @@
 
 namespace agenthost {
 
-// seed.sql and dialect.sql as they were when the library was built.
+// seed.sql and dictionary.sql as they were when the library was built.
 extern const char kSeedSql[];
-extern const char kDialectSql[];
+extern const char kDictionarySql[];
 
 }  // namespace agenthost
 

@@ -16,12 +16,14 @@ struct Prefix {
 const Prefix kPrefixes[] = {
     {"v$", FixedObject::kFixedView},       {"gv$", FixedObject::kFixedView},
     {"dba_", FixedObject::kDictionary},    {"lab_", FixedObject::kLabMachinery},
+    {"user_", FixedObject::kDictionary},   {"all_", FixedObject::kDictionary},
 };
 
 }  // namespace
 
 FixedObject FixedObjectOf(const char* name) {
   if (name == nullptr) return FixedObject::kNone;
+  if (sqlite3_stricmp(name, "dual") == 0) return FixedObject::kDictionary;
   for (const Prefix& prefix : kPrefixes) {
     if (sqlite3_strnicmp(name, prefix.text, static_cast<int>(std::strlen(prefix.text))) == 0) {
       return prefix.kind;

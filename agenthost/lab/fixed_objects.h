@@ -6,8 +6,8 @@
 namespace agenthost {
 
 // The objects that only the host may change: the instance's fixed views
-// (V$, GV$), its dictionary (DBA_) and the lab's own machinery (LAB_), by
-// the name a statement gives them. SQLite guards its own (SQLITE_) itself.
+// (V$, GV$), its dictionary (DBA_, USER_, ALL_, DUAL) and the lab's own
+// machinery (LAB_), by the name a statement gives them. SQLite guards its own (SQLITE_) itself.
 enum class FixedObject { kNone, kFixedView, kDictionary, kLabMachinery };
 
 // What kind of fixed object name is, whatever its letters' case.

@@ -13,6 +13,9 @@
 #include "agenthost/lab/lab_result_set.h"
 #include "agenthost/lab/sqlite_failure.h"
 #include "agenthost/lab/sqlite_handle.h"
+#include "agenthost/oracle_sql/oracle_errors.h"
+#include "agenthost/oracle_sql/oracle_functions.h"
+#include "agenthost/oracle_sql/translator.h"
 
 namespace agenthost {
 
@@ -47,7 +50,7 @@ bool IsVacuum(const char* sql) {
 
 }  // namespace
 
-LabConnection* LabConnection::Open(const std::string& path, const DialectMap* map,
+LabConnection* LabConnection::Open(const std::string& path,
                                    const LabSettings& settings, Runner runner,
                                    std::string* why) {
   ErrnoScope scope;
@@ -59,7 +62,7 @@ LabConnection* LabConnection::Open(const std::string& path, const DialectMap* ma
       reason = "no GBK conversion: " + std::string(std::strerror(errno));
     } else {
       std::unique_ptr<LabConnection> connection(
-          new LabConnection(path, map, settings, runner, std::move(gbk)));
+          new LabConnection(path, settings, runner, std::move(gbk)));
       if (connection->OpenAndCheck(&reason)) return connection.release();
       scope.SystemFailed(connection->system_error_);
     }
@@ -112,6 +115,7 @@ int LabConnection::EndWrite(int failure) {
 bool LabConnection::OpenAndCheck(std::string* why) {
   int rc = OpenSqliteHandle(path_, settings_.busy_timeout_ms, &db_);
   if (rc == SQLITE_OK) rc = walls_.Install(db_);
+  if (rc == SQLITE_OK) rc = RegisterOracleFunctions(db_);
   LabIdentity identity;
   if (rc == SQLITE_OK) rc = ReadLabIdentity(db_, &identity);
   if (rc != SQLITE_OK) {
@@ -199,10 +203,13 @@ int LabConnection::Prepare(const char* sql, sqlite3_stmt** stmt) {
   if (!gbk_->ToUtf8(sql, &utf8, &bad)) {
     return Fail(SQLITE_ERROR, "the statement text is not valid GBK at byte " + std::to_string(bad));
   }
-  std::vector<int64_t> captures;
-  const std::string* mapped = map_->Match(utf8, &captures);
-  const std::string& text = mapped != nullptr ? *mapped : utf8;
-  walls_.Start(runner_ == Runner::kHost || mapped != nullptr);
+  Translation translation;
+  std::string untranslatable;
+  if (!TranslateOracleSql(utf8, &translation, &untranslatable)) {
+    return Fail(OracleErrorNumber(untranslatable.c_str()), untranslatable);
+  }
+  const std::string& text = translation.sql;
+  walls_.Start(runner_ == Runner::kHost || translation.instance_command);
 
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), stmt, &tail);
@@ -216,10 +223,6 @@ int LabConnection::Prepare(const char* sql, sqlite3_stmt** stmt) {
     result = FailWithSqlite(rc);
   } else if (next != nullptr) {
     result = Fail(SQLITE_ERROR, "the statement text holds more than one statement");
-  }
-  for (size_t i = 0; result == 0 && i < captures.size(); ++i) {
-    rc = sqlite3_bind_int64(*stmt, static_cast<int>(i + 1), captures[i]);
-    if (rc != SQLITE_OK) result = FailWithSqlite(rc);
   }
   sqlite3_finalize(next);
   if (result != 0) {
@@ -259,7 +262,7 @@ std::string LabConnection::DescribeSqliteFailure(int rc) const {
     case SQLITE_AUTH:
       return walls_.refusal().empty() ? text : walls_.refusal();
     default:
-      return text;
+      return OracleErrorText(text);
   }
 }
 

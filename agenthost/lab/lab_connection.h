@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "agenthost/lab/dialect_map.h"
 #include "agenthost/lab/gbk_converter.h"
 #include "agenthost/lab/lab_settings.h"
 #include "agenthost/lab/statement_walls.h"
@@ -14,9 +13,10 @@
 
 namespace agenthost {
 
-// One connection to a lab file, with an SQLite handle of its own. A
-// statement of the dialect map runs as its SQLite statement; any other runs
-// on SQLite as it is. Texts come in and go out as GBK.
+// One connection to a lab file, with an SQLite handle of its own. Every
+// statement is Oracle SQL, translated (oracle_sql/translator.h) onto the
+// lab's tables and dictionary; SQLite's failures are said as Oracle's.
+// Texts come in and go out as GBK.
 //
 // Execute gives 0, or on failure the number of the Oracle error that the
 // lab raised ("ORA-00030: ..." gives 30), else SQLite's primary result code
@@ -25,16 +25,17 @@ namespace agenthost {
 // last call, empty after a success.
 //
 // Whose statements run decides what they may change (statement_walls.h):
-// those that the dialect map translates are the host's, and so is every
-// statement on a connection opened for the host; the rest are a client's.
+// the Oracle commands that the lab's machinery carries out (a kill) are the
+// host's, and so is every statement on a connection opened for the host;
+// the rest are a client's.
 class LabConnection final : public dovin::DbConnection {
  public:
   enum class Runner { kClient, kHost };
 
   // nullptr when the file cannot be opened or is no longer a lab of this
   // seed; errno then says why, and *why (when given) in words.
-  static LabConnection* Open(const std::string& path, const DialectMap* map,
-                             const LabSettings& settings, Runner runner, std::string* why);
+  static LabConnection* Open(const std::string& path, const LabSettings& settings, Runner runner,
+                             std::string* why);
   ~LabConnection();
 
   int Execute(const char* sql) override;
@@ -44,9 +45,9 @@ class LabConnection final : public dovin::DbConnection {
   const char* LastErrorText() override;
 
  private:
-  LabConnection(std::string path, const DialectMap* map, const LabSettings& settings,
-                Runner runner, std::unique_ptr<GbkConverter> gbk)
-      : path_(std::move(path)), map_(map), settings_(settings), runner_(runner),
+  LabConnection(std::string path, const LabSettings& settings, Runner runner,
+                std::unique_ptr<GbkConverter> gbk)
+      : path_(std::move(path)), settings_(settings), runner_(runner),
         walls_(settings.statement_timeout_ms), gbk_(std::move(gbk)) {}
 
   // Opens db_ on the file at path_, checked to be a lab of this seed.
@@ -60,9 +61,9 @@ class LabConnection final : public dovin::DbConnection {
   int EndWrite(int failure);
   int ExecuteUnguarded(const char* sql);
   dovin::RecordReader* OpenQueryUnguarded(const char* sql);
-  // Puts into *stmt the one statement that sql asks for, its captures
-  // bound, and starts the walls for it; 0, or the code of the failure. The
-  // one place where a statement's text becomes the lab's.
+  // Puts into *stmt the one statement that sql asks for, translated, and
+  // starts the walls for it; 0, or the code of the failure. The one place
+  // where a statement's text becomes the lab's.
   int Prepare(const char* sql, sqlite3_stmt** stmt);
   // Records a failure with its text (UTF-8) and gives its code.
   int Fail(int code, const std::string& text);
@@ -75,7 +76,6 @@ class LabConnection final : public dovin::DbConnection {
 
   const std::string path_;
   sqlite3* db_ = nullptr;
-  const DialectMap* const map_;
   const LabSettings settings_;
   const Runner runner_;
   StatementWalls walls_;

@@ -20,9 +20,9 @@ const std::string kResearch = "\xd1\xd0\xb7\xa2\xb2\xbf";
 
 using LabConnectionTest = LabTest;
 
-TEST_F(LabConnectionTest, FreeSqlRunsOnSqliteAsItIs) {
+TEST_F(LabConnectionTest, ClientSqlRunsAsOracleSql) {
   const Table table = QueryLab("SELECT sid, username FROM v$session WHERE sid IN (12, 21) ORDER BY sid");
-  EXPECT_EQ(table.names, (std::vector<std::string>{"sid", "username"}));
+  EXPECT_EQ(table.names, (std::vector<std::string>{"SID", "USERNAME"}));
   EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{{"12", "SYS"}, {"21", "SCOTT"}}));
   Connection connection = Connect();
   ASSERT_EQ(connection->Execute("CREATE TABLE notes AS SELECT sid, status FROM v$session"), 0);
@@ -31,12 +31,16 @@ TEST_F(LabConnectionTest, FreeSqlRunsOnSqliteAsItIs) {
   EXPECT_EQ(QueryLab("SELECT status FROM notes WHERE sid = 108").rows[0][0], "KILLED");
 }
 
-TEST_F(LabConnectionTest, BadSqlGivesSqlitesText) {
+TEST_F(LabConnectionTest, BadSqlGivesOraclesError) {
   Connection connection = Connect();
   EXPECT_EQ(connection->OpenQuery("SELEC sid FROM v$session"), nullptr);
-  EXPECT_STREQ(connection->LastErrorText(), "near \"SELEC\": syntax error");
-  EXPECT_EQ(connection->Execute("DELETE FROM v$nothing"), 1);
-  EXPECT_STREQ(connection->LastErrorText(), "no such table: v$nothing");
+  EXPECT_STREQ(connection->LastErrorText(), "ORA-00933: SQL command not properly ended, near \"SELEC\"");
+  EXPECT_EQ(connection->Execute("DELETE FROM v$nothing"), 942);
+  EXPECT_STREQ(connection->LastErrorText(), "ORA-00942: table or view does not exist");
+  EXPECT_EQ(connection->Execute("select sid from v$session connect by prior sid = sid"), 933);
+  EXPECT_STREQ(connection->LastErrorText(),
+               "ORA-00933: SQL command not properly ended: the lab does not know CONNECT BY and START "
+               "WITH (hierarchical queries)");
   // The text describes the last call only.
   dovin::RecordReader* result = connection->OpenQuery("SELECT 1");
   ASSERT_NE(result, nullptr);
@@ -84,7 +88,7 @@ TEST_F(LabConnectionTest, AStatementOfFewCostlyStepsStopsNearTheTimeLimit) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(connection->OpenQuery(
                 "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 1000) "
-                "SELECT sum(length(replace(hex(zeroblob(65000 + i % 2)), hex(zeroblob(32000)) || '1', "
+                "SELECT sum(length(replace(hex(zeroblob(65000 + mod(i, 2))), hex(zeroblob(32000)) || '1', "
                 "''))) FROM r"),
             nullptr);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -120,24 +124,26 @@ TEST_F(LabConnectionTest, AResultLargerThanTheBoundIsRefusedWithItsSize) {
 }
 
 TEST_F(LabConnectionTest, RefusesATextThatIsNotOneGbkStatement) {
+  const char kOneAtATime[] = "ORA-00911: invalid character: the lab runs one statement at a time";
   const struct {
     const char* sql;
+    int code;
     const char* error;
   } cases[] = {
-      {nullptr, "no statement text was given"},
-      {"", "the statement text holds no statement"},
-      {"  -- a comment only", "the statement text holds no statement"},
-      {"SELECT 1; SELECT 2", "the statement text holds more than one statement"},
-      {"SELECT 1; SELEC 2", "near \"SELEC\": syntax error"},
-      {"SELECT '\xd5\xc5\xff'", "the statement text is not valid GBK at byte 10"},
-      {"SELECT '\xd5", "the statement text is not valid GBK at byte 8"},
+      {nullptr, 1, "no statement text was given"},
+      {"", 1, "the statement text holds no statement"},
+      {"  -- a comment only", 1, "the statement text holds no statement"},
+      {"SELECT 1; SELECT 2", 911, kOneAtATime},
+      {"SELECT 1; SELEC 2", 911, kOneAtATime},
+      {"SELECT '\xd5\xc5\xff'", 1, "the statement text is not valid GBK at byte 10"},
+      {"SELECT '\xd5", 1, "the statement text is not valid GBK at byte 8"},
   };
   Connection connection = Connect();
   for (const auto& bad : cases) {
     SCOPED_TRACE(bad.sql != nullptr ? bad.sql : "(none)");
     EXPECT_EQ(connection->OpenQuery(bad.sql), nullptr);
     EXPECT_STREQ(connection->LastErrorText(), bad.error);
-    EXPECT_EQ(connection->Execute(bad.sql), 1);
+    EXPECT_EQ(connection->Execute(bad.sql), bad.code);
     EXPECT_STREQ(connection->LastErrorText(), bad.error);
   }
   // A trailing semicolon ends the one statement.
@@ -148,7 +154,7 @@ TEST_F(LabConnectionTest, TextsAreGbkBothWays) {
   const Table table =
       QueryLab("SELECT sid, osuser, machine AS \"" + kResearch + "\" FROM v$session WHERE osuser = '" +
                kZhangWei + "'");
-  EXPECT_EQ(table.names, (std::vector<std::string>{"sid", "osuser", kResearch}));
+  EXPECT_EQ(table.names, (std::vector<std::string>{"SID", "OSUSER", kResearch}));
   EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{
                             {"33", kZhangWei, "WORKGROUP\\" + kResearch + "-PC07"}}));
   EXPECT_EQ(table.widths[1], 4);  // bytes, two for each character
@@ -157,7 +163,7 @@ TEST_F(LabConnectionTest, TextsAreGbkBothWays) {
 TEST_F(LabConnectionTest, AResultTextWithoutGbkFormFailsClearly) {
   Connection connection = Connect();
   EXPECT_EQ(connection->OpenQuery("SELECT 'ok' AS a, char(128512) AS smile"), nullptr);
-  EXPECT_STREQ(connection->LastErrorText(), "column smile, row 1: text with no GBK form at byte 0");
+  EXPECT_STREQ(connection->LastErrorText(), "column SMILE, row 1: text with no GBK form at byte 0");
 }
 
 TEST_F(LabConnectionTest, KillEndsTheSessionAndItsWaits) {

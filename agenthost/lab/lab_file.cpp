@@ -76,7 +76,7 @@ class Inspection {
              ErrnoScope* scope)
       : path_(path), settings_(settings), error_(error), scope_(scope) {}
 
-  LabState Run(DialectMap* map) {
+  LabState Run() {
     struct stat file;
     if (stat(path_.c_str(), &file) != 0) {
       if (errno == ENOENT) return Say(LabState::kMissing, path_ + " does not exist");
@@ -92,14 +92,14 @@ class Inspection {
     int rc = OpenSqliteHandle(path_, settings_.busy_timeout_ms, db_.out());
     if (rc != SQLITE_OK) return Failed(rc);
     if ((rc = db_.Run("BEGIN")) != SQLITE_OK) return Failed(rc);
-    const LabState state = Examine(map);
+    const LabState state = Examine();
     db_.Run("ROLLBACK");  // nothing was written
     if (state == LabState::kLab) EnterWal(db_.get());
     return state;
   }
 
  private:
-  LabState Examine(DialectMap* map) {
+  LabState Examine() {
     LabIdentity identity;
     int rc = ReadLabIdentity(db_.get(), &identity);
     if (rc != SQLITE_OK) return Failed(rc);
@@ -116,9 +116,6 @@ class Inspection {
     if (check != "ok") return Say(LabState::kDamaged, path_ + " is damaged: " + check + kForceHint);
     if (!identity.current_seed) {
       return Say(LabState::kOtherSeed, path_ + " is a lab made from another seed" + kResetHint);
-    }
-    if (map != nullptr && !map->Load(db_.get(), error_)) {
-      return Say(LabState::kDamaged, path_ + " is damaged: " + *error_ + kForceHint);
     }
     return LabState::kLab;
   }
@@ -188,7 +185,7 @@ class FreshLab {
     int rc = sqlite3_open_v2(path_.c_str(), db.out(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     const std::string marks = LabMarksSql();
-    for (const char* sql : {"BEGIN", kSeedSql, kDialectSql, marks.c_str(), "COMMIT",
+    for (const char* sql : {"BEGIN", kSeedSql, kDictionarySql, marks.c_str(), "COMMIT",
                             "PRAGMA journal_mode=WAL"}) {
       if (rc == SQLITE_OK) rc = db.Run(sql);
     }
@@ -214,7 +211,7 @@ int BuildSeed(int page_size, Handle* seed) {
                            nullptr);
   const std::string size = "PRAGMA page_size=" + std::to_string(page_size);
   const std::string marks = LabMarksSql();
-  for (const char* sql : {size.c_str(), "BEGIN", kSeedSql, kDialectSql, marks.c_str(), "COMMIT"}) {
+  for (const char* sql : {size.c_str(), "BEGIN", kSeedSql, kDictionarySql, marks.c_str(), "COMMIT"}) {
     if (rc == SQLITE_OK) rc = seed->Run(sql);
   }
   return rc;
@@ -278,11 +275,10 @@ bool ReplaceFile(const std::string& path, std::string* error, ErrnoScope* scope)
 
 }  // namespace
 
-LabState InspectLabFile(const std::string& path, const LabSettings& settings, DialectMap* map,
-                        std::string* error) {
+LabState InspectLabFile(const std::string& path, const LabSettings& settings, std::string* error) {
   ErrnoScope scope;
   Inspection inspection(path, settings, error, &scope);
-  return inspection.Run(map);
+  return inspection.Run();
 }
 
 bool CreateLabFile(const std::string& path, const LabSettings& settings, std::string* error) {
@@ -304,7 +300,7 @@ bool ResetLabFile(const std::string& path, bool force, const LabSettings& settin
                   std::string* error) {
   ErrnoScope scope;
   std::string reason;
-  const LabState state = InspectLabFile(path, settings, nullptr, &reason);
+  const LabState state = InspectLabFile(path, settings, &reason);
   if (state == LabState::kMissing) return CreateLabFile(path, settings, error);
   const bool ours = state == LabState::kLab || state == LabState::kOtherSeed || state == LabState::kEmpty;
   // A file that cannot be read (busy, or not ours to open) cannot be

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "agenthost/lab/dialect_map.h"
 #include "agenthost/lab/lab_settings.h"
 
 namespace agenthost {
@@ -20,11 +19,9 @@ enum class LabState {
 };
 
 // Looks at the file at path in a read transaction only, so readers and
-// writers elsewhere go on, and reads its dialect map into *map (when map is
-// not nullptr) when it is a sound lab. Anything but kLab comes with *error,
-// a one-line reason that names the way out.
-LabState InspectLabFile(const std::string& path, const LabSettings& settings, DialectMap* map,
-                        std::string* error);
+// writers elsewhere go on. Anything but kLab comes with *error, a one-line
+// reason that names the way out.
+LabState InspectLabFile(const std::string& path, const LabSettings& settings, std::string* error);
 
 // Makes a lab at path from the bundled seed when nothing stands there; true
 // also when another process made one first. The lab is built beside path

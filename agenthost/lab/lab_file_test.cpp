@@ -209,7 +209,7 @@ TEST_F(LabFileTest, AWaitEndsAtTheBusyTimeOutAndNamesWhoHoldsTheLab) {
   Connection connection(lab->Connect());
   ASSERT_NE(connection, nullptr);
   RawHandle holder(lab_path_);
-  ASSERT_EQ(holder.Run("BEGIN IMMEDIATE; DELETE FROM v$lock"), SQLITE_OK);
+  ASSERT_EQ(holder.Run("BEGIN IMMEDIATE; DELETE FROM lab_lock"), SQLITE_OK);
   EXPECT_EQ(connection->Execute("alter system kill session '94,2277'"), SQLITE_BUSY);
   EXPECT_NE(std::string(connection->LastErrorText()).find(held), std::string::npos)
       << connection->LastErrorText();

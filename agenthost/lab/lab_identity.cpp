@@ -12,10 +12,10 @@ namespace {
 const int kLabApplicationId = 0x444C4142;
 
 // Which seed made a lab, kept as the file's user version: a lab made from
-// another seed has other tables or another map than this library expects.
+// another seed has other tables or views than this library expects.
 int SeedDigest() {
   uint32_t hash = 2166136261u;  // FNV-1a
-  for (const char* text : {kSeedSql, kDialectSql}) {
+  for (const char* text : {kSeedSql, kDictionarySql}) {
     for (const char* c = text; *c != '\0'; ++c) {
       hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
     }

@@ -9,7 +9,7 @@
 #include "agenthost/lab/lab_test_support.h"
 
 // The statements as the plug-in sends them, written out here once more so
-// that the lab's dialect map is checked against the text itself.
+// that the lab's translation is checked against the text itself.
 
 namespace agenthost {
 namespace {
@@ -282,16 +282,6 @@ TEST_F(LabStatementsTest, ReadsTheSerialNumberAndProcessIdAsIntegers) {
   ASSERT_NE(missing, nullptr);
   EXPECT_EQ(missing->GetInteger("serial#"), 0);
   missing->Destroy();
-}
-
-TEST_F(LabStatementsTest, TheMapHoldsOnlyTheseStatements) {
-  std::set<std::string> known = {kSerialLookup, kSessionDetail, kKillImmediate, kKill};
-  for (const LibraryQuery& query : CatalogueQueries()) known.insert(query.text);
-  const Table map = QueryLab("SELECT oracle_text FROM lab_dialect");
-  for (const std::string& text : map.Column("oracle_text")) {
-    EXPECT_EQ(known.count(text), 1u) << "the map has a statement nobody sends: " << text;
-  }
-  EXPECT_EQ(map.rows.size(), known.size());
 }
 
 TEST_F(LabStatementsTest, WaitersHoldACycleAndAChain) {

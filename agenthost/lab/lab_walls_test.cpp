@@ -152,18 +152,20 @@ TEST_F(LabWallsTest, FixedObjectsAreReadOnlyToAClient) {
       {"DELETE FROM GV$SORT_SEGMENT", 2030, kFixed},
       {"INSERT INTO v$lock SELECT * FROM v$lock", 2030, kFixed},
       {"DROP TABLE v$session", 2030, kFixed},
-      {"ALTER TABLE v$session RENAME TO old_session", 2030, kFixed},
-      {"ALTER TABLE v$session ADD COLUMN hidden INTEGER", 2030, kFixed},
+      {"ALTER TABLE v$process RENAME TO old_process", 2030, kFixed},
+      {"ALTER TABLE v$process ADD COLUMN hidden INTEGER", 2030, kFixed},
       {"CREATE TEMP VIEW v$session AS SELECT 1 AS sid", 2030, kFixed},
       {"CREATE TABLE \"V$Nothing\" (x)", 2030, kFixed},
-      {"CREATE TRIGGER lie BEFORE DELETE ON v$session BEGIN SELECT RAISE(ABORT, 'no'); END", 2030,
+      {"CREATE TRIGGER lie BEFORE DELETE ON v$process BEGIN SELECT RAISE(ABORT, 'no'); END", 2030,
        kFixed},
-      {"CREATE TEMP TRIGGER lie AFTER UPDATE ON main.v$lock BEGIN SELECT 1; END", 2030, kFixed},
-      {"CREATE INDEX by_user ON v$session(username)", 2030, kFixed},
+      {"CREATE TEMP TRIGGER lie AFTER UPDATE ON main.v$sysstat BEGIN SELECT 1; END", 2030, kFixed},
+      {"CREATE INDEX by_user ON v$process(username)", 2030, kFixed},
       {"DELETE FROM dba_free_space", 1031, kDictionary},
       {"CREATE TEMP TABLE dba_objects (x)", 1031, kDictionary},
-      {"UPDATE lab_dialect SET sqlite_text = 'SELECT 1'", SQLITE_AUTH,
-       "not authorized: lab_dialect is the lab's own and only the host changes it"},
+      {"DROP VIEW dual", 1031, kDictionary},
+      {"CREATE TEMP VIEW user_users AS SELECT 'SYS' AS username", 1031, kDictionary},
+      {"UPDATE lab_userenv SET value = 'SYS'", SQLITE_AUTH,
+       "not authorized: lab_userenv is the lab's own and only the host changes it"},
       {"DROP TRIGGER lab_kill_session_end", SQLITE_AUTH,
        "not authorized: lab_kill_session_end is the lab's own and only the host changes it"},
       {"INSERT INTO lab_kill_session VALUES (94, 2277)", SQLITE_AUTH,
@@ -193,14 +195,13 @@ TEST_F(LabWallsTest, FixedObjectsAreReadOnlyToAClient) {
   EXPECT_EQ(connection->Execute("INSERT INTO kept VALUES (1)"), 0);
   EXPECT_EQ(connection->Execute("DROP TABLE kept"), 0);
   EXPECT_EQ(CountRows("v$session"), 19);
-  EXPECT_EQ(CountRows("lab_dialect WHERE sqlite_text = 'SELECT 1'"), 0);
+  EXPECT_EQ(CountRows("lab_userenv WHERE value = 'SYS'"), 0);
   std::string error;
   EXPECT_NE(LabDatabase::Open(lab_path_, &error), nullptr) << error;
 }
 
 TEST_F(LabWallsTest, TheHostsOwnStatementsStillChangeTheFixedViews) {
-  // The kill that the dialect map translates runs as the host's, on a
-  // client's connection too.
+  // An Oracle kill runs as the host's, on a client's connection too.
   Connection client = Connect();
   EXPECT_EQ(client->Execute("alter system kill session '94,2277'"), 0) << client->LastErrorText();
   std::string why;

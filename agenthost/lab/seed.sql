@@ -10,61 +10,62 @@
 
 -- Sessions and their processes ----------------------------------------------
 
-CREATE TABLE v$session (
-  sid INTEGER PRIMARY KEY,
-  "serial#" INTEGER NOT NULL,
-  paddr TEXT NOT NULL,
-  username TEXT,
-  command INTEGER,
-  status TEXT,
-  osuser TEXT,
-  process TEXT,
-  machine TEXT,
-  terminal TEXT,
-  program TEXT,
-  type TEXT,
-  sql_id TEXT,
-  module TEXT,
-  logon_time TEXT,
-  event TEXT,
-  wait_class TEXT,
-  state TEXT,
-  seconds_in_wait INTEGER,
-  blocking_session INTEGER
+-- One row per session; its waits are in v$session_wait, its blockers are
+-- read from the locks (see the views below).
+CREATE TABLE lab_session (
+  SID INTEGER PRIMARY KEY,
+  "SERIAL#" INTEGER NOT NULL,
+  PADDR TEXT NOT NULL,
+  USERNAME TEXT,
+  COMMAND INTEGER,
+  STATUS TEXT,
+  OSUSER TEXT,
+  PROCESS TEXT,
+  MACHINE TEXT,
+  TERMINAL TEXT,
+  PROGRAM TEXT,
+  TYPE TEXT,
+  SQL_ID TEXT,
+  MODULE TEXT,
+  LOGON_TIME TEXT,
+  ACTION TEXT,
+  CLIENT_INFO TEXT,
+  PREV_SQL_ID TEXT,
+  SQL_EXEC_START TEXT
 );
 
-INSERT INTO v$session VALUES
-(1, 18211, '000000009E3A1028', NULL, 0, 'ACTIVE', 'oracle', '2101', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (PMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', 'pmon timer', 'Idle', 'WAITING', 3, NULL),
-(2, 50833, '000000009E3A2418', NULL, 0, 'ACTIVE', 'oracle', '2105', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (VKTM)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', 'VKTM Logical Idle Wait', 'Idle', 'WAITING', 2097181, NULL),
-(3, 33127, '000000009E3A3808', NULL, 0, 'ACTIVE', 'oracle', '2127', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (DBW0)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'rdbms ipc message', 'Idle', 'WAITING', 1, NULL),
-(4, 4521, '000000009E3A4BF8', NULL, 0, 'ACTIVE', 'oracle', '2131', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (LGWR)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'rdbms ipc message', 'Idle', 'WAITING', 0, NULL),
-(5, 61209, '000000009E3A5FE8', NULL, 0, 'ACTIVE', 'oracle', '2135', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (CKPT)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'rdbms ipc message', 'Idle', 'WAITING', 2, NULL),
-(6, 27444, '000000009E3A73D8', NULL, 0, 'ACTIVE', 'oracle', '2139', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (SMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', 'smon timer', 'Idle', 'WAITING', 187, NULL),
-(12, 40211, '000000009E3B07C8', 'SYS', 3, 'ACTIVE', 'oracle', '30412', 'dbhost01', 'pts/0', 'sqlplus@dbhost01 (TNS V1-V3)', 'USER', '5c9xv2mhq8r1k', 'sqlplus@dbhost01 (TNS V1-V3)', '2026-12-22 08:41:17', 'SQL*Net message to client', 'Network', 'WAITED SHORT TIME', 0, NULL),
-(21, 7781, '000000009E3B1BB8', 'SCOTT', 0, 'INACTIVE', 'scott', '1234', 'appsrv01', 'unknown', 'order-service', 'USER', NULL, 'order-service', '2026-12-22 07:58:02', 'SQL*Net message from client', 'Idle', 'WAITING', 1543, NULL),
-(33, 12093, '000000009E3B2FA8', 'HR', 3, 'ACTIVE', '张伟', '7344:9120', 'WORKGROUP\研发部-PC07', 'PC07', 'dbquery.exe', 'USER', '1w8dmq6pa3zt0', '数据查询工具', '2026-12-22 09:03:48', 'SQL*Net message from client', 'Idle', 'WAITING', 12, NULL),
-(41, 2905, '000000009E3B4398', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv01', 'unknown', 'order-service', 'USER', '8f2kq1a9wzx3d', '订单结算', '2026-12-22 06:30:11', 'enq: TX - row lock contention', 'Application', 'WAITING', 318, 57),
-(57, 3318, '000000009E3B5788', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'order-service', 'USER', '3hy7b0ctf4n2u', '订单结算', '2026-12-22 06:30:14', 'enq: TX - row lock contention', 'Application', 'WAITING', 315, 63),
-(63, 1142, '000000009E3B6B78', 'APP_PAY', 6, 'ACTIVE', 'payuser', '1234', 'appsrv03', 'unknown', 'PaymentService', 'USER', '6dq0w5kzr9m7e', '支付对账', '2026-12-22 06:29:58', 'enq: TX - row lock contention', 'Application', 'WAITING', 311, 41),
-(72, 5530, '000000009E3B7F68', 'FIN', 6, 'ACTIVE', '李娜', '6120:3344', 'CAIWU-PC03', 'PC03', '财务月结.exe', 'USER', '2tk8n6sjw1p4b', '月末结账', '2026-12-22 08:15:27', 'enq: TX - row lock contention', 'Application', 'WAITING', 95, 85),
-(85, 9981, '000000009E3B9358', 'FIN', 6, 'ACTIVE', '王芳', '5528:7716', 'CAIWU-PC05', 'PC05', '财务月结.exe', 'USER', '9ra3c7vxe2q5h', '月末结账', '2026-12-22 08:02:40', 'enq: TX - row lock contention', 'Application', 'WAITING', 142, 94),
-(94, 2277, '000000009E3BA748', 'FIN', 0, 'INACTIVE', '李娜', '6120:1072', 'CAIWU-PC03', 'PC03', 'sqlplus.exe', 'USER', NULL, 'SQL*Plus', '2026-12-22 07:44:09', 'SQL*Net message from client', 'Idle', 'WAITING', 1377, NULL),
-(101, 14420, '000000009E3BBB38', 'DBSNMP', 0, 'INACTIVE', 'oracle', '4402', 'dbhost01', 'UNKNOWN', 'monitor@dbhost01 (TNS V1-V3)', 'USER', NULL, 'monitor_agent', '2026-11-28 06:15:02', 'SQL*Net message from client', 'Idle', 'WAITING', 14, NULL),
-(108, 877, '000000009E3BCF28', 'APP_ORDER', 0, 'INACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'order-service', 'USER', '0zz9ag3p2k1xm', 'order-service', '2026-12-22 05:12:36', 'SQL*Net message from client', 'Idle', 'WAITING', 2210, NULL),
-(115, 30419, '000000009E3BE318', 'RPT_USER', 3, 'ACTIVE', 'rptuser', '3316', 'bi-srv01', 'unknown', 'ReportServer.exe', 'USER', '4mfp8z1yd6k0s', '销售日报', '2026-12-22 08:55:03', 'db file sequential read', 'User I/O', 'WAITING', 0, NULL),
-(120, 6602, '000000009E3BF708', 'REPLADMIN', 3, 'ACTIVE', 'repl', '15872', 'replhost01', 'unknown', 'replicat@replhost01 (TNS V1-V3)', 'USER', NULL, 'REPL-ORDERS', '2026-12-01 22:10:45', 'SQL*Net more data from client', 'Network', 'WAITED SHORT TIME', 0, NULL);
+INSERT INTO lab_session VALUES
+(1, 18211, '000000009E3A1028', NULL, 0, 'ACTIVE', 'oracle', '2101', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (PMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', NULL, NULL, NULL, NULL),
+(2, 50833, '000000009E3A2418', NULL, 0, 'ACTIVE', 'oracle', '2105', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (VKTM)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:43', NULL, NULL, NULL, NULL),
+(3, 33127, '000000009E3A3808', NULL, 0, 'ACTIVE', 'oracle', '2127', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (DBW0)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', NULL, NULL, NULL, NULL),
+(4, 4521, '000000009E3A4BF8', NULL, 0, 'ACTIVE', 'oracle', '2131', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (LGWR)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', NULL, NULL, NULL, NULL),
+(5, 61209, '000000009E3A5FE8', NULL, 0, 'ACTIVE', 'oracle', '2135', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (CKPT)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', NULL, NULL, NULL, NULL),
+(6, 27444, '000000009E3A73D8', NULL, 0, 'ACTIVE', 'oracle', '2139', 'dbhost01', 'UNKNOWN', 'oracle@dbhost01 (SMON)', 'BACKGROUND', NULL, NULL, '2026-11-28 06:12:44', NULL, NULL, NULL, NULL),
+(12, 40211, '000000009E3B07C8', 'SYS', 3, 'ACTIVE', 'oracle', '30412', 'dbhost01', 'pts/0', 'sqlplus@dbhost01 (TNS V1-V3)', 'USER', '5c9xv2mhq8r1k', 'sqlplus@dbhost01 (TNS V1-V3)', '2026-12-22 08:41:17', NULL, NULL, NULL, NULL),
+(21, 7781, '000000009E3B1BB8', 'SCOTT', 0, 'INACTIVE', 'scott', '1234', 'appsrv01', 'unknown', 'order-service', 'USER', NULL, 'order-service', '2026-12-22 07:58:02', NULL, NULL, NULL, NULL),
+(33, 12093, '000000009E3B2FA8', 'HR', 3, 'ACTIVE', '张伟', '7344:9120', 'WORKGROUP\研发部-PC07', 'PC07', 'dbquery.exe', 'USER', '1w8dmq6pa3zt0', '数据查询工具', '2026-12-22 09:03:48', NULL, NULL, NULL, NULL),
+(41, 2905, '000000009E3B4398', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv01', 'unknown', 'order-service', 'USER', '8f2kq1a9wzx3d', '订单结算', '2026-12-22 06:30:11', NULL, NULL, NULL, NULL),
+(57, 3318, '000000009E3B5788', 'APP_ORDER', 6, 'ACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'order-service', 'USER', '3hy7b0ctf4n2u', '订单结算', '2026-12-22 06:30:14', NULL, NULL, NULL, NULL),
+(63, 1142, '000000009E3B6B78', 'APP_PAY', 6, 'ACTIVE', 'payuser', '1234', 'appsrv03', 'unknown', 'PaymentService', 'USER', '6dq0w5kzr9m7e', '支付对账', '2026-12-22 06:29:58', NULL, NULL, NULL, NULL),
+(72, 5530, '000000009E3B7F68', 'FIN', 6, 'ACTIVE', '李娜', '6120:3344', 'CAIWU-PC03', 'PC03', '财务月结.exe', 'USER', '2tk8n6sjw1p4b', '月末结账', '2026-12-22 08:15:27', NULL, NULL, NULL, NULL),
+(85, 9981, '000000009E3B9358', 'FIN', 6, 'ACTIVE', '王芳', '5528:7716', 'CAIWU-PC05', 'PC05', '财务月结.exe', 'USER', '9ra3c7vxe2q5h', '月末结账', '2026-12-22 08:02:40', NULL, NULL, NULL, NULL),
+(94, 2277, '000000009E3BA748', 'FIN', 0, 'INACTIVE', '李娜', '6120:1072', 'CAIWU-PC03', 'PC03', 'sqlplus.exe', 'USER', NULL, 'SQL*Plus', '2026-12-22 07:44:09', NULL, NULL, NULL, NULL),
+(101, 14420, '000000009E3BBB38', 'DBSNMP', 0, 'INACTIVE', 'oracle', '4402', 'dbhost01', 'UNKNOWN', 'monitor@dbhost01 (TNS V1-V3)', 'USER', NULL, 'monitor_agent', '2026-11-28 06:15:02', NULL, NULL, NULL, NULL),
+(108, 877, '000000009E3BCF28', 'APP_ORDER', 0, 'INACTIVE', 'appuser', '1234', 'appsrv02', 'unknown', 'order-service', 'USER', '0zz9ag3p2k1xm', 'order-service', '2026-12-22 05:12:36', NULL, NULL, NULL, NULL),
+(115, 30419, '000000009E3BE318', 'RPT_USER', 3, 'ACTIVE', 'rptuser', '3316', 'bi-srv01', 'unknown', 'ReportServer.exe', 'USER', '4mfp8z1yd6k0s', '销售日报', '2026-12-22 08:55:03', NULL, NULL, NULL, NULL),
+(120, 6602, '000000009E3BF708', 'REPLADMIN', 3, 'ACTIVE', 'repl', '15872', 'replhost01', 'unknown', 'replicat@replhost01 (TNS V1-V3)', 'USER', NULL, 'REPL-ORDERS', '2026-12-01 22:10:45', NULL, NULL, NULL, NULL);
 
 CREATE TABLE v$process (
-  addr TEXT PRIMARY KEY,
-  pid INTEGER NOT NULL,
-  spid TEXT,
-  username TEXT,
-  "serial#" INTEGER,
-  program TEXT,
-  background TEXT,
-  pga_used_mem INTEGER,
-  pga_alloc_mem INTEGER,
-  pga_max_mem INTEGER
+  ADDR TEXT PRIMARY KEY,
+  PID INTEGER NOT NULL,
+  SPID TEXT,
+  USERNAME TEXT,
+  "SERIAL#" INTEGER,
+  PROGRAM TEXT,
+  BACKGROUND TEXT,
+  PGA_USED_MEM INTEGER,
+  PGA_ALLOC_MEM INTEGER,
+  PGA_MAX_MEM INTEGER
 );
 
 INSERT INTO v$process VALUES
@@ -89,9 +90,9 @@ INSERT INTO v$process VALUES
 ('000000009E3BF708', 77, '15880', 'oracle', 1, 'oracle@dbhost01', NULL, 6290456, 8388608, 8388608);
 
 CREATE TABLE v$statname (
-  "statistic#" INTEGER PRIMARY KEY,
-  name TEXT NOT NULL,
-  class INTEGER
+  "STATISTIC#" INTEGER PRIMARY KEY,
+  NAME TEXT NOT NULL,
+  CLASS INTEGER
 );
 
 INSERT INTO v$statname VALUES
@@ -100,9 +101,9 @@ INSERT INTO v$statname VALUES
 (14, 'session logical reads', 1);
 
 CREATE TABLE v$sesstat (
-  sid INTEGER NOT NULL,
-  "statistic#" INTEGER NOT NULL,
-  value INTEGER,
+  SID INTEGER NOT NULL,
+  "STATISTIC#" INTEGER NOT NULL,
+  VALUE INTEGER,
   PRIMARY KEY (sid, "statistic#")
 );
 
@@ -128,13 +129,13 @@ INSERT INTO v$sesstat VALUES
 (120, 0, 1), (120, 12, 118264), (120, 14, 30118437);
 
 CREATE TABLE v$sess_io (
-  sid INTEGER PRIMARY KEY,
-  block_gets INTEGER,
-  consistent_gets INTEGER,
-  physical_reads INTEGER,
-  block_changes INTEGER,
-  consistent_changes INTEGER,
-  optimized_physical_reads INTEGER
+  SID INTEGER PRIMARY KEY,
+  BLOCK_GETS INTEGER,
+  CONSISTENT_GETS INTEGER,
+  PHYSICAL_READS INTEGER,
+  BLOCK_CHANGES INTEGER,
+  CONSISTENT_CHANGES INTEGER,
+  OPTIMIZED_PHYSICAL_READS INTEGER
 );
 
 INSERT INTO v$sess_io VALUES
@@ -159,19 +160,19 @@ INSERT INTO v$sess_io VALUES
 (120, 4030, 30114407, 402218, 0, 0, 0);
 
 CREATE TABLE v$session_wait (
-  sid INTEGER PRIMARY KEY,
-  "seq#" INTEGER,
-  event TEXT,
-  p1text TEXT,
-  p1 INTEGER,
-  p2text TEXT,
-  p2 INTEGER,
-  p3text TEXT,
-  p3 INTEGER,
-  wait_class TEXT,
-  wait_time INTEGER,
-  seconds_in_wait INTEGER,
-  state TEXT
+  SID INTEGER PRIMARY KEY,
+  "SEQ#" INTEGER,
+  EVENT TEXT,
+  P1TEXT TEXT,
+  P1 INTEGER,
+  P2TEXT TEXT,
+  P2 INTEGER,
+  P3TEXT TEXT,
+  P3 INTEGER,
+  WAIT_CLASS TEXT,
+  WAIT_TIME INTEGER,
+  SECONDS_IN_WAIT INTEGER,
+  STATE TEXT
 );
 
 INSERT INTO v$session_wait VALUES
@@ -197,74 +198,77 @@ INSERT INTO v$session_wait VALUES
 
 -- Locks and the sessions that wait for them ---------------------------------
 
-CREATE TABLE v$lock (
-  addr TEXT PRIMARY KEY,
-  kaddr TEXT,
-  sid INTEGER NOT NULL,
-  type TEXT NOT NULL,
-  id1 INTEGER,
-  id2 INTEGER,
-  lmode INTEGER,
-  request INTEGER,
-  ctime INTEGER,
-  block INTEGER
+-- A held lock has lmode > 0, a wait request > 0 on the same type, id1 and
+-- id2; v$lock says which held ones block.
+CREATE TABLE lab_lock (
+  ADDR TEXT PRIMARY KEY,
+  KADDR TEXT,
+  SID INTEGER NOT NULL,
+  TYPE TEXT NOT NULL,
+  ID1 INTEGER,
+  ID2 INTEGER,
+  LMODE INTEGER,
+  REQUEST INTEGER,
+  CTIME INTEGER
 );
+
+CREATE INDEX lab_lock_resource ON lab_lock (type, id1, id2);
 
 -- TX id1 is the undo segment number shifted 16 bits left plus the slot, id2
 -- the sequence; TM id1 is the object id.
-INSERT INTO v$lock VALUES
-('00000000A1C40010', '00000000A1C40038', 3, 'MR', 1, 0, 4, 0, 2097180, 0),
-('00000000A1C40080', '00000000A1C400A8', 3, 'MR', 2, 0, 4, 0, 2097180, 0),
-('00000000A1C400F0', '00000000A1C40118', 3, 'MR', 3, 0, 4, 0, 2097180, 0),
-('00000000A1C40160', '00000000A1C40188', 3, 'MR', 4, 0, 4, 0, 2097180, 0),
-('00000000A1C401D0', '00000000A1C401F8', 3, 'MR', 201, 0, 4, 0, 2097180, 0),
-('00000000A1C40240', '00000000A1C40268', 5, 'RT', 1, 0, 6, 0, 2097182, 0),
-('00000000A1C402B0', '00000000A1C402D8', 4, 'XR', 4, 0, 1, 0, 2097183, 0),
-('00000000A1C40320', '00000000A1C40348', 12, 'AE', 134, 0, 4, 0, 1821, 0),
-('00000000A1C40390', '00000000A1C403B8', 21, 'AE', 134, 0, 4, 0, 5415, 0),
-('00000000A1C40400', '00000000A1C40428', 33, 'AE', 134, 0, 4, 0, 870, 0),
-('00000000A1C40470', '00000000A1C40498', 41, 'AE', 134, 0, 4, 0, 9727, 0),
-('00000000A1C404E0', '00000000A1C40508', 57, 'AE', 134, 0, 4, 0, 9724, 0),
-('00000000A1C40550', '00000000A1C40578', 63, 'AE', 134, 0, 4, 0, 9740, 0),
-('00000000A1C405C0', '00000000A1C405E8', 72, 'AE', 134, 0, 4, 0, 2411, 0),
-('00000000A1C40630', '00000000A1C40658', 85, 'AE', 134, 0, 4, 0, 3178, 0),
-('00000000A1C406A0', '00000000A1C406C8', 94, 'AE', 134, 0, 4, 0, 3889, 0),
-('00000000A1C40710', '00000000A1C40738', 101, 'AE', 134, 0, 4, 0, 2079036, 0),
-('00000000A1C40780', '00000000A1C407A8', 108, 'AE', 134, 0, 4, 0, 13651, 0),
-('00000000A1C407F0', '00000000A1C40818', 115, 'AE', 134, 0, 4, 0, 1055, 0),
-('00000000A1C40860', '00000000A1C40888', 120, 'AE', 134, 0, 4, 0, 1765572, 0),
-('00000000A1C41010', '00000000A1C41038', 21, 'TM', 73181, 0, 3, 0, 1602, 0),
-('00000000A1C41080', '00000000A1C410A8', 21, 'TX', 262158, 12007, 6, 0, 1602, 0),
-('00000000A1C410F0', '00000000A1C41118', 41, 'TM', 73412, 0, 3, 0, 331, 0),
-('00000000A1C41160', '00000000A1C41188', 41, 'TX', 655364, 3019, 6, 0, 331, 1),
-('00000000A1C411D0', '00000000A1C411F8', 41, 'TX', 720901, 1288, 0, 6, 318, 0),
-('00000000A1C41240', '00000000A1C41268', 57, 'TM', 73412, 0, 3, 0, 327, 0),
-('00000000A1C412B0', '00000000A1C412D8', 57, 'TM', 73420, 0, 3, 0, 316, 0),
-('00000000A1C41320', '00000000A1C41348', 57, 'TX', 720901, 1288, 6, 0, 327, 1),
-('00000000A1C41390', '00000000A1C413B8', 57, 'TX', 589837, 4410, 0, 6, 315, 0),
-('00000000A1C41400', '00000000A1C41428', 63, 'TM', 73420, 0, 3, 0, 340, 0),
-('00000000A1C41470', '00000000A1C41498', 63, 'TM', 73412, 0, 3, 0, 312, 0),
-('00000000A1C414E0', '00000000A1C41508', 63, 'TX', 589837, 4410, 6, 0, 340, 1),
-('00000000A1C41550', '00000000A1C41578', 63, 'TX', 655364, 3019, 0, 6, 311, 0),
-('00000000A1C415C0', '00000000A1C415E8', 94, 'TM', 74050, 0, 3, 0, 1390, 0),
-('00000000A1C41630', '00000000A1C41658', 94, 'TX', 393219, 871, 6, 0, 1390, 1),
-('00000000A1C416A0', '00000000A1C416C8', 85, 'TM', 74050, 0, 3, 0, 151, 0),
-('00000000A1C41710', '00000000A1C41738', 85, 'TM', 74055, 0, 3, 0, 149, 0),
-('00000000A1C41780', '00000000A1C417A8', 85, 'TX', 458770, 2231, 6, 0, 149, 1),
-('00000000A1C417F0', '00000000A1C41818', 85, 'TX', 393219, 871, 0, 6, 142, 0),
-('00000000A1C41860', '00000000A1C41888', 72, 'TM', 74055, 0, 3, 0, 96, 0),
-('00000000A1C418D0', '00000000A1C418F8', 72, 'TX', 458770, 2231, 0, 6, 95, 0);
+INSERT INTO lab_lock VALUES
+('00000000A1C40010', '00000000A1C40038', 3, 'MR', 1, 0, 4, 0, 2097180),
+('00000000A1C40080', '00000000A1C400A8', 3, 'MR', 2, 0, 4, 0, 2097180),
+('00000000A1C400F0', '00000000A1C40118', 3, 'MR', 3, 0, 4, 0, 2097180),
+('00000000A1C40160', '00000000A1C40188', 3, 'MR', 4, 0, 4, 0, 2097180),
+('00000000A1C401D0', '00000000A1C401F8', 3, 'MR', 201, 0, 4, 0, 2097180),
+('00000000A1C40240', '00000000A1C40268', 5, 'RT', 1, 0, 6, 0, 2097182),
+('00000000A1C402B0', '00000000A1C402D8', 4, 'XR', 4, 0, 1, 0, 2097183),
+('00000000A1C40320', '00000000A1C40348', 12, 'AE', 134, 0, 4, 0, 1821),
+('00000000A1C40390', '00000000A1C403B8', 21, 'AE', 134, 0, 4, 0, 5415),
+('00000000A1C40400', '00000000A1C40428', 33, 'AE', 134, 0, 4, 0, 870),
+('00000000A1C40470', '00000000A1C40498', 41, 'AE', 134, 0, 4, 0, 9727),
+('00000000A1C404E0', '00000000A1C40508', 57, 'AE', 134, 0, 4, 0, 9724),
+('00000000A1C40550', '00000000A1C40578', 63, 'AE', 134, 0, 4, 0, 9740),
+('00000000A1C405C0', '00000000A1C405E8', 72, 'AE', 134, 0, 4, 0, 2411),
+('00000000A1C40630', '00000000A1C40658', 85, 'AE', 134, 0, 4, 0, 3178),
+('00000000A1C406A0', '00000000A1C406C8', 94, 'AE', 134, 0, 4, 0, 3889),
+('00000000A1C40710', '00000000A1C40738', 101, 'AE', 134, 0, 4, 0, 2079036),
+('00000000A1C40780', '00000000A1C407A8', 108, 'AE', 134, 0, 4, 0, 13651),
+('00000000A1C407F0', '00000000A1C40818', 115, 'AE', 134, 0, 4, 0, 1055),
+('00000000A1C40860', '00000000A1C40888', 120, 'AE', 134, 0, 4, 0, 1765572),
+('00000000A1C41010', '00000000A1C41038', 21, 'TM', 73181, 0, 3, 0, 1602),
+('00000000A1C41080', '00000000A1C410A8', 21, 'TX', 262158, 12007, 6, 0, 1602),
+('00000000A1C410F0', '00000000A1C41118', 41, 'TM', 73412, 0, 3, 0, 331),
+('00000000A1C41160', '00000000A1C41188', 41, 'TX', 655364, 3019, 6, 0, 331),
+('00000000A1C411D0', '00000000A1C411F8', 41, 'TX', 720901, 1288, 0, 6, 318),
+('00000000A1C41240', '00000000A1C41268', 57, 'TM', 73412, 0, 3, 0, 327),
+('00000000A1C412B0', '00000000A1C412D8', 57, 'TM', 73420, 0, 3, 0, 316),
+('00000000A1C41320', '00000000A1C41348', 57, 'TX', 720901, 1288, 6, 0, 327),
+('00000000A1C41390', '00000000A1C413B8', 57, 'TX', 589837, 4410, 0, 6, 315),
+('00000000A1C41400', '00000000A1C41428', 63, 'TM', 73420, 0, 3, 0, 340),
+('00000000A1C41470', '00000000A1C41498', 63, 'TM', 73412, 0, 3, 0, 312),
+('00000000A1C414E0', '00000000A1C41508', 63, 'TX', 589837, 4410, 6, 0, 340),
+('00000000A1C41550', '00000000A1C41578', 63, 'TX', 655364, 3019, 0, 6, 311),
+('00000000A1C415C0', '00000000A1C415E8', 94, 'TM', 74050, 0, 3, 0, 1390),
+('00000000A1C41630', '00000000A1C41658', 94, 'TX', 393219, 871, 6, 0, 1390),
+('00000000A1C416A0', '00000000A1C416C8', 85, 'TM', 74050, 0, 3, 0, 151),
+('00000000A1C41710', '00000000A1C41738', 85, 'TM', 74055, 0, 3, 0, 149),
+('00000000A1C41780', '00000000A1C417A8', 85, 'TX', 458770, 2231, 6, 0, 149),
+('00000000A1C417F0', '00000000A1C41818', 85, 'TX', 393219, 871, 0, 6, 142),
+('00000000A1C41860', '00000000A1C41888', 72, 'TM', 74055, 0, 3, 0, 96),
+('00000000A1C418D0', '00000000A1C418F8', 72, 'TX', 458770, 2231, 0, 6, 95);
 
 CREATE TABLE v$locked_object (
-  xidusn INTEGER,
-  xidslot INTEGER,
-  xidsqn INTEGER,
-  object_id INTEGER NOT NULL,
-  session_id INTEGER NOT NULL,
-  oracle_username TEXT,
-  os_user_name TEXT,
-  process TEXT,
-  locked_mode INTEGER,
+  XIDUSN INTEGER,
+  XIDSLOT INTEGER,
+  XIDSQN INTEGER,
+  OBJECT_ID INTEGER NOT NULL,
+  SESSION_ID INTEGER NOT NULL,
+  ORACLE_USERNAME TEXT,
+  OS_USER_NAME TEXT,
+  PROCESS TEXT,
+  LOCKED_MODE INTEGER,
   PRIMARY KEY (session_id, object_id)
 );
 
@@ -280,32 +284,15 @@ INSERT INTO v$locked_object VALUES
 (7, 18, 2231, 74055, 85, 'FIN', '王芳', '5528:7716', 3),
 (0, 0, 0, 74055, 72, 'FIN', '李娜', '6120:3344', 3);
 
-CREATE TABLE dba_waiters (
-  waiting_session INTEGER NOT NULL,
-  holding_session INTEGER NOT NULL,
-  lock_type TEXT,
-  mode_held TEXT,
-  mode_requested TEXT,
-  lock_id1 TEXT,
-  lock_id2 TEXT
-);
-
-INSERT INTO dba_waiters VALUES
-(41, 57, 'Transaction', 'Exclusive', 'Exclusive', '720901', '1288'),
-(57, 63, 'Transaction', 'Exclusive', 'Exclusive', '589837', '4410'),
-(63, 41, 'Transaction', 'Exclusive', 'Exclusive', '655364', '3019'),
-(72, 85, 'Transaction', 'Exclusive', 'Exclusive', '458770', '2231'),
-(85, 94, 'Transaction', 'Exclusive', 'Exclusive', '393219', '871');
-
 CREATE TABLE dba_objects (
-  owner TEXT NOT NULL,
-  object_name TEXT NOT NULL,
-  object_id INTEGER PRIMARY KEY,
-  data_object_id INTEGER,
-  object_type TEXT,
-  created TEXT,
-  last_ddl_time TEXT,
-  status TEXT
+  OWNER TEXT NOT NULL,
+  OBJECT_NAME TEXT NOT NULL,
+  OBJECT_ID INTEGER PRIMARY KEY,
+  DATA_OBJECT_ID INTEGER,
+  OBJECT_TYPE TEXT,
+  CREATED TEXT,
+  LAST_DDL_TIME TEXT,
+  STATUS TEXT
 );
 
 INSERT INTO dba_objects VALUES
@@ -320,53 +307,143 @@ INSERT INTO dba_objects VALUES
 ('FIN', 'GL_LEDGER', 74050, 74050, 'TABLE', '2023-06-20 16:03:48', '2026-12-01 00:30:00', 'VALID'),
 ('FIN', 'GL_PERIOD', 74055, 74055, 'TABLE', '2023-06-20 16:03:51', '2026-12-01 00:30:02', 'VALID');
 
+-- What is read from the locks: who waits for whom, which held locks block,
+-- and the sessions as Oracle shows them. A deadlock is waits that close a
+-- cycle.
+CREATE VIEW dba_waiters AS
+SELECT w.sid AS WAITING_SESSION, h.sid AS HOLDING_SESSION,
+       CASE w.type WHEN 'TX' THEN 'Transaction' WHEN 'TM' THEN 'DML' ELSE w.type END AS LOCK_TYPE,
+       CASE h.lmode WHEN 1 THEN 'Null' WHEN 2 THEN 'Row-S (SS)' WHEN 3 THEN 'Row-X (SX)'
+                    WHEN 4 THEN 'Share' WHEN 5 THEN 'S/Row-X (SSX)' WHEN 6 THEN 'Exclusive'
+                    ELSE 'None' END AS MODE_HELD,
+       CASE w.request WHEN 1 THEN 'Null' WHEN 2 THEN 'Row-S (SS)' WHEN 3 THEN 'Row-X (SX)'
+                      WHEN 4 THEN 'Share' WHEN 5 THEN 'S/Row-X (SSX)' WHEN 6 THEN 'Exclusive'
+                      ELSE 'None' END AS MODE_REQUESTED,
+       CAST(w.id1 AS TEXT) AS LOCK_ID1, CAST(w.id2 AS TEXT) AS LOCK_ID2
+  FROM lab_lock w
+  JOIN lab_lock h ON h.type = w.type AND h.id1 = w.id1 AND h.id2 = w.id2
+                 AND h.lmode > 0 AND h.sid != w.sid
+ WHERE w.request > 0
+ ORDER BY w.sid, h.sid;
+
+CREATE VIEW v$lock AS
+SELECT l.addr, l.kaddr, l.sid, l.type, l.id1, l.id2, l.lmode, l.request, l.ctime,
+       CASE WHEN l.lmode > 0 AND EXISTS (SELECT 1 FROM lab_lock w
+                                          WHERE w.request > 0 AND w.sid != l.sid AND w.type = l.type
+                                            AND w.id1 = l.id1 AND w.id2 = l.id2)
+            THEN 1 ELSE 0 END AS BLOCK,
+       0 AS CON_ID
+  FROM lab_lock l;
+
+-- The end of each chain of waits: NULL for a session in a cycle.
+CREATE VIEW lab_final_blocker AS
+WITH RECURSIVE chain(sid, holder, depth) AS (
+  SELECT waiting_session, holding_session, 1 FROM dba_waiters
+  UNION
+  SELECT c.sid, w.holding_session, c.depth + 1
+    FROM chain c JOIN dba_waiters w ON w.waiting_session = c.holder
+   WHERE c.depth < 1000 AND w.holding_session != c.sid)
+SELECT sid, min(holder) AS holder FROM chain c
+ WHERE NOT EXISTS (SELECT 1 FROM dba_waiters w WHERE w.waiting_session = c.holder)
+ GROUP BY sid;
+
+CREATE VIEW v$session AS
+SELECT s.sid, s."serial#", s.paddr, s.username, s.command, s.status, s.osuser, s.process,
+       s.machine, s.terminal, s.program, s.type, s.sql_id, s.module, s.logon_time,
+       w.event, w.wait_class, w.state, w.seconds_in_wait,
+       (SELECT min(holding_session) FROM dba_waiters WHERE waiting_session = s.sid) AS BLOCKING_SESSION,
+       CASE WHEN EXISTS (SELECT 1 FROM dba_waiters WHERE waiting_session = s.sid) THEN 'VALID'
+            WHEN w.state = 'WAITING' THEN 'NO HOLDER' ELSE 'NOT IN WAIT' END AS BLOCKING_SESSION_STATUS,
+       CASE WHEN EXISTS (SELECT 1 FROM dba_waiters WHERE waiting_session = s.sid) THEN 1 END
+         AS BLOCKING_INSTANCE,
+       f.holder AS FINAL_BLOCKING_SESSION,
+       CASE WHEN f.holder IS NOT NULL THEN 'VALID'
+            WHEN EXISTS (SELECT 1 FROM dba_waiters WHERE waiting_session = s.sid) THEN 'UNKNOWN'
+            WHEN w.state = 'WAITING' THEN 'NO HOLDER' ELSE 'NOT IN WAIT' END
+         AS FINAL_BLOCKING_SESSION_STATUS,
+       CASE WHEN f.holder IS NOT NULL THEN 1 END AS FINAL_BLOCKING_INSTANCE,
+       coalesce(s.username, 'SYS') AS SCHEMANAME, s.action, s.client_info, s.prev_sql_id,
+       s.sql_exec_start, w."seq#", w.p1text, w.p1, w.p2text, w.p2, w.p3text, w.p3, w.wait_time,
+       w.seconds_in_wait * 1000000 AS WAIT_TIME_MICRO, w.seconds_in_wait AS LAST_CALL_ET,
+       'DEDICATED' AS SERVER,
+       CASE WHEN s.type = 'BACKGROUND' THEN 'SYS$BACKGROUND' ELSE 'orcl' END AS SERVICE_NAME,
+       (SELECT l.kaddr FROM lab_lock l WHERE l.sid = s.sid AND l.request > 0) AS LOCKWAIT,
+       CASE WHEN s.sql_id IS NOT NULL THEN 0 END AS SQL_CHILD_NUMBER,
+       0 AS CON_ID
+  FROM lab_session s
+  LEFT JOIN v$session_wait w ON w.sid = s.sid
+  LEFT JOIN lab_final_blocker f ON f.sid = s.sid;
+
+-- Writes to v$session reach its base table.
+CREATE TRIGGER lab_session_insert INSTEAD OF INSERT ON v$session
+BEGIN
+  INSERT INTO lab_session (sid, "serial#", paddr, username, command, status, osuser, process,
+                           machine, terminal, program, type, sql_id, module, logon_time, action,
+                           client_info, prev_sql_id, sql_exec_start)
+  VALUES (NEW.sid, NEW."serial#", NEW.paddr, NEW.username, NEW.command, NEW.status, NEW.osuser,
+          NEW.process, NEW.machine, NEW.terminal, NEW.program, NEW.type, NEW.sql_id, NEW.module,
+          NEW.logon_time, NEW.action, NEW.client_info, NEW.prev_sql_id, NEW.sql_exec_start);
+END;
+
+CREATE TRIGGER lab_session_update INSTEAD OF UPDATE ON v$session
+BEGIN
+  UPDATE lab_session
+     SET sid = NEW.sid, "serial#" = NEW."serial#", paddr = NEW.paddr, username = NEW.username,
+         command = NEW.command, status = NEW.status, osuser = NEW.osuser, process = NEW.process,
+         machine = NEW.machine, terminal = NEW.terminal, program = NEW.program, type = NEW.type,
+         sql_id = NEW.sql_id, module = NEW.module, logon_time = NEW.logon_time, action = NEW.action,
+         client_info = NEW.client_info, prev_sql_id = NEW.prev_sql_id,
+         sql_exec_start = NEW.sql_exec_start
+   WHERE sid = OLD.sid;
+END;
+
+CREATE TRIGGER lab_session_delete INSTEAD OF DELETE ON v$session
+BEGIN
+  DELETE FROM lab_session WHERE sid = OLD.sid;
+END;
+
 -- A kill statement ends a session: inserting (sid, serial#) here removes the
 -- session's rows everywhere in one statement, or fails as the instance would.
-CREATE VIEW lab_kill_session AS SELECT sid, "serial#" FROM v$session;
+CREATE VIEW lab_kill_session AS SELECT sid, "serial#" FROM lab_session;
 
 CREATE TRIGGER lab_kill_session_end INSTEAD OF INSERT ON lab_kill_session
 BEGIN
   SELECT RAISE(ABORT, 'ORA-00030: User session ID does not exist.')
-   WHERE NOT EXISTS (SELECT 1 FROM v$session
+   WHERE NOT EXISTS (SELECT 1 FROM lab_session
                       WHERE sid = NEW.sid AND "serial#" = NEW."serial#");
   SELECT RAISE(ABORT, 'ORA-00029: session is not a user session')
-   WHERE EXISTS (SELECT 1 FROM v$session WHERE sid = NEW.sid AND type = 'BACKGROUND');
+   WHERE EXISTS (SELECT 1 FROM lab_session WHERE sid = NEW.sid AND type = 'BACKGROUND');
   -- The killed session's transactions end, so those waiting for them go on.
-  DELETE FROM v$lock
-   WHERE request > 0 AND EXISTS (SELECT 1 FROM v$lock h
-                                  WHERE h.sid = NEW.sid AND h.lmode > 0 AND h.type = v$lock.type
-                                    AND h.id1 = v$lock.id1 AND h.id2 = v$lock.id2);
-  DELETE FROM v$lock WHERE sid = NEW.sid;
-  UPDATE v$lock SET block = 0
-   WHERE block = 1 AND NOT EXISTS (SELECT 1 FROM v$lock w
-                                    WHERE w.request > 0 AND w.type = v$lock.type
-                                      AND w.id1 = v$lock.id1 AND w.id2 = v$lock.id2);
-  DELETE FROM dba_waiters WHERE waiting_session = NEW.sid OR holding_session = NEW.sid;
+  DELETE FROM lab_lock
+   WHERE request > 0 AND EXISTS (SELECT 1 FROM lab_lock h
+                                  WHERE h.sid = NEW.sid AND h.lmode > 0 AND h.type = lab_lock.type
+                                    AND h.id1 = lab_lock.id1 AND h.id2 = lab_lock.id2);
+  DELETE FROM lab_lock WHERE sid = NEW.sid;
   DELETE FROM v$locked_object WHERE session_id = NEW.sid;
   DELETE FROM v$session_wait WHERE sid = NEW.sid;
   DELETE FROM v$sesstat WHERE sid = NEW.sid;
   DELETE FROM v$sess_io WHERE sid = NEW.sid;
-  DELETE FROM v$process WHERE addr = (SELECT paddr FROM v$session WHERE sid = NEW.sid);
-  DELETE FROM v$session WHERE sid = NEW.sid;
+  DELETE FROM v$process WHERE addr = (SELECT paddr FROM lab_session WHERE sid = NEW.sid);
+  DELETE FROM lab_session WHERE sid = NEW.sid;
 END;
 
 -- Storage ---------------------------------------------------------------------
 
 CREATE TABLE dba_tablespaces (
-  tablespace_name TEXT PRIMARY KEY,
-  block_size INTEGER,
-  initial_extent INTEGER,
-  next_extent INTEGER,
-  min_extents INTEGER,
-  max_extents INTEGER,
-  pct_increase INTEGER,
-  status TEXT,
-  contents TEXT,
-  logging TEXT,
-  extent_management TEXT,
-  allocation_type TEXT,
-  segment_space_management TEXT,
-  bigfile TEXT
+  TABLESPACE_NAME TEXT PRIMARY KEY,
+  BLOCK_SIZE INTEGER,
+  INITIAL_EXTENT INTEGER,
+  NEXT_EXTENT INTEGER,
+  MIN_EXTENTS INTEGER,
+  MAX_EXTENTS INTEGER,
+  PCT_INCREASE INTEGER,
+  STATUS TEXT,
+  CONTENTS TEXT,
+  LOGGING TEXT,
+  EXTENT_MANAGEMENT TEXT,
+  ALLOCATION_TYPE TEXT,
+  SEGMENT_SPACE_MANAGEMENT TEXT,
+  BIGFILE TEXT
 );
 
 INSERT INTO dba_tablespaces VALUES
@@ -381,16 +458,16 @@ INSERT INTO dba_tablespaces VALUES
 ('ARCHIVE_2019', 8192, 65536, NULL, 1, 2147483645, NULL, 'READ ONLY', 'PERMANENT', 'LOGGING', 'LOCAL', 'SYSTEM', 'AUTO', 'NO');
 
 CREATE TABLE dba_data_files (
-  file_name TEXT NOT NULL,
-  file_id INTEGER PRIMARY KEY,
-  tablespace_name TEXT NOT NULL,
-  bytes INTEGER,
-  blocks INTEGER,
-  status TEXT,
-  relative_fno INTEGER,
-  autoextensible TEXT,
-  maxbytes INTEGER,
-  online_status TEXT
+  FILE_NAME TEXT NOT NULL,
+  FILE_ID INTEGER PRIMARY KEY,
+  TABLESPACE_NAME TEXT NOT NULL,
+  BYTES INTEGER,
+  BLOCKS INTEGER,
+  STATUS TEXT,
+  RELATIVE_FNO INTEGER,
+  AUTOEXTENSIBLE TEXT,
+  MAXBYTES INTEGER,
+  ONLINE_STATUS TEXT
 );
 
 INSERT INTO dba_data_files VALUES
@@ -404,14 +481,14 @@ INSERT INTO dba_data_files VALUES
 ('/u03/oradata/ORCL/archive_2019_01.dbf', 8, 'ARCHIVE_2019', 536870912, 65536, 'AVAILABLE', 8, 'NO', 0, 'ONLINE');
 
 CREATE TABLE dba_temp_files (
-  file_name TEXT NOT NULL,
-  file_id INTEGER PRIMARY KEY,
-  tablespace_name TEXT NOT NULL,
-  bytes INTEGER,
-  blocks INTEGER,
-  status TEXT,
-  relative_fno INTEGER,
-  autoextensible TEXT
+  FILE_NAME TEXT NOT NULL,
+  FILE_ID INTEGER PRIMARY KEY,
+  TABLESPACE_NAME TEXT NOT NULL,
+  BYTES INTEGER,
+  BLOCKS INTEGER,
+  STATUS TEXT,
+  RELATIVE_FNO INTEGER,
+  AUTOEXTENSIBLE TEXT
 );
 
 INSERT INTO dba_temp_files VALUES
@@ -419,12 +496,12 @@ INSERT INTO dba_temp_files VALUES
 ('/u02/oradata/ORCL/temp_batch01.dbf', 2, 'TEMP_BATCH', 104857600, 12800, 'ONLINE', 1, 'NO');
 
 CREATE TABLE dba_free_space (
-  tablespace_name TEXT NOT NULL,
-  file_id INTEGER,
-  block_id INTEGER,
-  bytes INTEGER,
-  blocks INTEGER,
-  relative_fno INTEGER
+  TABLESPACE_NAME TEXT NOT NULL,
+  FILE_ID INTEGER,
+  BLOCK_ID INTEGER,
+  BYTES INTEGER,
+  BLOCKS INTEGER,
+  RELATIVE_FNO INTEGER
 );
 
 -- APP_INDEX has no free extent left.
@@ -442,15 +519,15 @@ INSERT INTO dba_free_space VALUES
 ('ARCHIVE_2019', 8, 65152, 3145728, 384, 8);
 
 CREATE TABLE dba_undo_extents (
-  owner TEXT,
-  segment_name TEXT,
-  tablespace_name TEXT NOT NULL,
-  extent_id INTEGER,
-  file_id INTEGER,
-  block_id INTEGER,
-  bytes INTEGER,
-  blocks INTEGER,
-  status TEXT
+  OWNER TEXT,
+  SEGMENT_NAME TEXT,
+  TABLESPACE_NAME TEXT NOT NULL,
+  EXTENT_ID INTEGER,
+  FILE_ID INTEGER,
+  BLOCK_ID INTEGER,
+  BYTES INTEGER,
+  BLOCKS INTEGER,
+  STATUS TEXT
 );
 
 INSERT INTO dba_undo_extents VALUES
@@ -464,18 +541,18 @@ INSERT INTO dba_undo_extents VALUES
 ('SYS', '_SYSSMU3_1723003836$', 'UNDOTBS1', 2, 3, 7168, 31457280, 3840, 'EXPIRED');
 
 CREATE TABLE gv$sort_segment (
-  inst_id INTEGER,
-  tablespace_name TEXT NOT NULL,
-  segment_file INTEGER,
-  segment_block INTEGER,
-  extent_size INTEGER,
-  current_users INTEGER,
-  total_extents INTEGER,
-  total_blocks INTEGER,
-  used_extents INTEGER,
-  used_blocks INTEGER,
-  free_extents INTEGER,
-  free_blocks INTEGER
+  INST_ID INTEGER,
+  TABLESPACE_NAME TEXT NOT NULL,
+  SEGMENT_FILE INTEGER,
+  SEGMENT_BLOCK INTEGER,
+  EXTENT_SIZE INTEGER,
+  CURRENT_USERS INTEGER,
+  TOTAL_EXTENTS INTEGER,
+  TOTAL_BLOCKS INTEGER,
+  USED_EXTENTS INTEGER,
+  USED_BLOCKS INTEGER,
+  FREE_EXTENTS INTEGER,
+  FREE_BLOCKS INTEGER
 );
 
 -- TEMP_BATCH has no sort segment yet.
@@ -483,20 +560,20 @@ INSERT INTO gv$sort_segment VALUES
 (1, 'TEMP', 0, 0, 128, 2, 95, 12160, 30, 3840, 65, 8320);
 
 CREATE TABLE v$filestat (
-  "file#" INTEGER PRIMARY KEY,
-  phyrds INTEGER,
-  phywrts INTEGER,
-  phyblkrd INTEGER,
-  phyblkwrt INTEGER,
-  singleblkrds INTEGER,
-  readtim INTEGER,
-  writetim INTEGER,
-  singleblkrdtim INTEGER,
-  avgiotim INTEGER,
-  lstiotim INTEGER,
-  miniotim INTEGER,
-  maxiortm INTEGER,
-  maxiowtm INTEGER
+  "FILE#" INTEGER PRIMARY KEY,
+  PHYRDS INTEGER,
+  PHYWRTS INTEGER,
+  PHYBLKRD INTEGER,
+  PHYBLKWRT INTEGER,
+  SINGLEBLKRDS INTEGER,
+  READTIM INTEGER,
+  WRITETIM INTEGER,
+  SINGLEBLKRDTIM INTEGER,
+  AVGIOTIM INTEGER,
+  LSTIOTIM INTEGER,
+  MINIOTIM INTEGER,
+  MAXIORTM INTEGER,
+  MAXIOWTM INTEGER
 );
 
 INSERT INTO v$filestat VALUES
@@ -512,47 +589,47 @@ INSERT INTO v$filestat VALUES
 -- The database and the instance ---------------------------------------------
 
 CREATE TABLE v$database (
-  dbid INTEGER,
-  name TEXT,
-  created TEXT,
-  resetlogs_time TEXT,
-  log_mode TEXT,
-  controlfile_type TEXT,
-  open_mode TEXT,
-  protection_mode TEXT,
-  protection_level TEXT,
-  database_role TEXT,
-  switchover_status TEXT,
-  dataguard_broker TEXT,
-  guard_status TEXT,
-  force_logging TEXT,
-  platform_name TEXT,
-  db_unique_name TEXT,
-  cdb TEXT
+  DBID INTEGER,
+  NAME TEXT,
+  CREATED TEXT,
+  RESETLOGS_TIME TEXT,
+  LOG_MODE TEXT,
+  CONTROLFILE_TYPE TEXT,
+  OPEN_MODE TEXT,
+  PROTECTION_MODE TEXT,
+  PROTECTION_LEVEL TEXT,
+  DATABASE_ROLE TEXT,
+  SWITCHOVER_STATUS TEXT,
+  DATAGUARD_BROKER TEXT,
+  GUARD_STATUS TEXT,
+  FORCE_LOGGING TEXT,
+  PLATFORM_NAME TEXT,
+  DB_UNIQUE_NAME TEXT,
+  CDB TEXT
 );
 
 INSERT INTO v$database VALUES
 (1659802374, 'ORCL', '2023-03-14 09:27:55', '2023-03-14 09:27:55', 'ARCHIVELOG', 'CURRENT', 'READ WRITE', 'MAXIMUM PERFORMANCE', 'MAXIMUM PERFORMANCE', 'PRIMARY', 'TO STANDBY', 'DISABLED', 'NONE', 'YES', 'Linux x86 64-bit', 'ORCL', 'NO');
 
 CREATE TABLE v$instance (
-  instance_number INTEGER,
-  instance_name TEXT,
-  host_name TEXT,
-  version TEXT,
-  version_full TEXT,
-  startup_time TEXT,
-  status TEXT,
-  parallel TEXT,
-  "thread#" INTEGER,
-  archiver TEXT,
-  log_switch_wait TEXT,
-  logins TEXT,
-  shutdown_pending TEXT,
-  database_status TEXT,
-  instance_role TEXT,
-  active_state TEXT,
-  blocked TEXT,
-  edition TEXT
+  INSTANCE_NUMBER INTEGER,
+  INSTANCE_NAME TEXT,
+  HOST_NAME TEXT,
+  VERSION TEXT,
+  VERSION_FULL TEXT,
+  STARTUP_TIME TEXT,
+  STATUS TEXT,
+  PARALLEL TEXT,
+  "THREAD#" INTEGER,
+  ARCHIVER TEXT,
+  LOG_SWITCH_WAIT TEXT,
+  LOGINS TEXT,
+  SHUTDOWN_PENDING TEXT,
+  DATABASE_STATUS TEXT,
+  INSTANCE_ROLE TEXT,
+  ACTIVE_STATE TEXT,
+  BLOCKED TEXT,
+  EDITION TEXT
 );
 
 INSERT INTO v$instance VALUES
@@ -560,8 +637,8 @@ INSERT INTO v$instance VALUES
 
 -- What utl_inaddr answers on the database host.
 CREATE TABLE lab_utl_inaddr (
-  host_name TEXT NOT NULL,
-  host_address TEXT NOT NULL
+  HOST_NAME TEXT NOT NULL,
+  HOST_ADDRESS TEXT NOT NULL
 );
 
 INSERT INTO lab_utl_inaddr VALUES ('dbhost01', '10.20.30.41');
@@ -569,10 +646,10 @@ INSERT INTO lab_utl_inaddr VALUES ('dbhost01', '10.20.30.41');
 -- Statistics, caches and memory ---------------------------------------------
 
 CREATE TABLE v$sysstat (
-  "statistic#" INTEGER PRIMARY KEY,
-  name TEXT NOT NULL,
-  class INTEGER,
-  value INTEGER
+  "STATISTIC#" INTEGER PRIMARY KEY,
+  NAME TEXT NOT NULL,
+  CLASS INTEGER,
+  VALUE INTEGER
 );
 
 -- Buffer cache hit ratio: 100 * (1 - 45131228 / (48213907 + 2031844516)) = 97.83.
@@ -590,17 +667,17 @@ INSERT INTO v$sysstat VALUES
 (1099, 'execute count', 64, 221904117);
 
 CREATE TABLE v$rowcache (
-  "cache#" INTEGER,
-  type TEXT,
-  "subordinate#" INTEGER,
-  parameter TEXT,
-  count INTEGER,
-  usage INTEGER,
-  fixed INTEGER,
-  gets INTEGER,
-  getmisses INTEGER,
-  scans INTEGER,
-  modifications INTEGER
+  "CACHE#" INTEGER,
+  TYPE TEXT,
+  "SUBORDINATE#" INTEGER,
+  PARAMETER TEXT,
+  COUNT INTEGER,
+  USAGE INTEGER,
+  FIXED INTEGER,
+  GETS INTEGER,
+  GETMISSES INTEGER,
+  SCANS INTEGER,
+  MODIFICATIONS INTEGER
 );
 
 INSERT INTO v$rowcache VALUES
@@ -614,15 +691,15 @@ INSERT INTO v$rowcache VALUES
 (17, 'PARENT', NULL, 'dc_segments', 3310, 3310, 0, 9804117, 150388, 0, 1284);
 
 CREATE TABLE v$librarycache (
-  namespace TEXT PRIMARY KEY,
-  gets INTEGER,
-  gethits INTEGER,
-  gethitratio REAL,
-  pins INTEGER,
-  pinhits INTEGER,
-  pinhitratio REAL,
-  reloads INTEGER,
-  invalidations INTEGER
+  NAMESPACE TEXT PRIMARY KEY,
+  GETS INTEGER,
+  GETHITS INTEGER,
+  GETHITRATIO REAL,
+  PINS INTEGER,
+  PINHITS INTEGER,
+  PINHITRATIO REAL,
+  RELOADS INTEGER,
+  INVALIDATIONS INTEGER
 );
 
 INSERT INTO v$librarycache VALUES
@@ -634,9 +711,9 @@ INSERT INTO v$librarycache VALUES
 ('CLUSTER', 440118, 438807, 0.997, 604412, 602228, 0.9964, 14, 0);
 
 CREATE TABLE v$sgastat (
-  pool TEXT,
-  name TEXT NOT NULL,
-  bytes INTEGER
+  POOL TEXT,
+  NAME TEXT NOT NULL,
+  BYTES INTEGER
 );
 
 INSERT INTO v$sgastat VALUES
@@ -656,8 +733,8 @@ INSERT INTO v$sgastat VALUES
 (NULL, 'shared_io_pool', 134217728);
 
 CREATE TABLE v$sga (
-  name TEXT PRIMARY KEY,
-  value INTEGER
+  NAME TEXT PRIMARY KEY,
+  VALUE INTEGER
 );
 
 INSERT INTO v$sga VALUES
@@ -669,20 +746,20 @@ INSERT INTO v$sga VALUES
 -- Rollback segments -----------------------------------------------------------
 
 CREATE TABLE dba_rollback_segs (
-  segment_name TEXT PRIMARY KEY,
-  owner TEXT,
-  tablespace_name TEXT,
-  segment_id INTEGER,
-  file_id INTEGER,
-  block_id INTEGER,
-  initial_extent INTEGER,
-  next_extent INTEGER,
-  min_extents INTEGER,
-  max_extents INTEGER,
-  pct_increase INTEGER,
-  status TEXT,
-  instance_num TEXT,
-  relative_fno INTEGER
+  SEGMENT_NAME TEXT PRIMARY KEY,
+  OWNER TEXT,
+  TABLESPACE_NAME TEXT,
+  SEGMENT_ID INTEGER,
+  FILE_ID INTEGER,
+  BLOCK_ID INTEGER,
+  INITIAL_EXTENT INTEGER,
+  NEXT_EXTENT INTEGER,
+  MIN_EXTENTS INTEGER,
+  MAX_EXTENTS INTEGER,
+  PCT_INCREASE INTEGER,
+  STATUS TEXT,
+  INSTANCE_NUM TEXT,
+  RELATIVE_FNO INTEGER
 );
 
 INSERT INTO dba_rollback_segs VALUES
@@ -692,8 +769,8 @@ INSERT INTO dba_rollback_segs VALUES
 ('_SYSSMU3_1723003836$', 'PUBLIC', 'UNDOTBS1', 3, 3, 160, 131072, 65536, 2, 32765, NULL, 'ONLINE', NULL, 3);
 
 CREATE TABLE v$rollname (
-  usn INTEGER PRIMARY KEY,
-  name TEXT NOT NULL
+  USN INTEGER PRIMARY KEY,
+  NAME TEXT NOT NULL
 );
 
 INSERT INTO v$rollname VALUES
@@ -703,24 +780,24 @@ INSERT INTO v$rollname VALUES
 (3, '_SYSSMU3_1723003836$');
 
 CREATE TABLE v$rollstat (
-  usn INTEGER PRIMARY KEY,
-  latch INTEGER,
-  extents INTEGER,
-  rssize INTEGER,
-  writes INTEGER,
-  xacts INTEGER,
-  gets INTEGER,
-  waits INTEGER,
-  optsize INTEGER,
-  hwmsize INTEGER,
-  shrinks INTEGER,
-  wraps INTEGER,
-  extends INTEGER,
-  aveshrink INTEGER,
-  aveactive INTEGER,
-  status TEXT,
-  curext INTEGER,
-  curblk INTEGER
+  USN INTEGER PRIMARY KEY,
+  LATCH INTEGER,
+  EXTENTS INTEGER,
+  RSSIZE INTEGER,
+  WRITES INTEGER,
+  XACTS INTEGER,
+  GETS INTEGER,
+  WAITS INTEGER,
+  OPTSIZE INTEGER,
+  HWMSIZE INTEGER,
+  SHRINKS INTEGER,
+  WRAPS INTEGER,
+  EXTENDS INTEGER,
+  AVESHRINK INTEGER,
+  AVEACTIVE INTEGER,
+  STATUS TEXT,
+  CUREXT INTEGER,
+  CURBLK INTEGER
 );
 
 INSERT INTO v$rollstat VALUES
@@ -732,11 +809,11 @@ INSERT INTO v$rollstat VALUES
 -- The operating system as the instance sees it ------------------------------
 
 CREATE TABLE v$osstat (
-  stat_name TEXT PRIMARY KEY,
-  value INTEGER,
-  osstat_id INTEGER,
-  comments TEXT,
-  cumulative TEXT
+  STAT_NAME TEXT PRIMARY KEY,
+  VALUE INTEGER,
+  OSSTAT_ID INTEGER,
+  COMMENTS TEXT,
+  CUMULATIVE TEXT
 );
 
 -- The *_TICKS figures of older releases are kept beside the *_TIME ones.
@@ -755,20 +832,20 @@ INSERT INTO v$osstat VALUES
 -- The shared SQL area ---------------------------------------------------------
 
 CREATE TABLE v$sqlarea (
-  sql_id TEXT PRIMARY KEY,
-  sql_text TEXT,
-  sharable_mem INTEGER,
-  persistent_mem INTEGER,
-  runtime_mem INTEGER,
-  executions INTEGER,
-  disk_reads INTEGER,
-  buffer_gets INTEGER,
-  rows_processed INTEGER,
-  cpu_time INTEGER,
-  elapsed_time INTEGER,
-  module TEXT,
-  parsing_schema_name TEXT,
-  first_load_time TEXT
+  SQL_ID TEXT PRIMARY KEY,
+  SQL_TEXT TEXT,
+  SHARABLE_MEM INTEGER,
+  PERSISTENT_MEM INTEGER,
+  RUNTIME_MEM INTEGER,
+  EXECUTIONS INTEGER,
+  DISK_READS INTEGER,
+  BUFFER_GETS INTEGER,
+  ROWS_PROCESSED INTEGER,
+  CPU_TIME INTEGER,
+  ELAPSED_TIME INTEGER,
+  MODULE TEXT,
+  PARSING_SCHEMA_NAME TEXT,
+  FIRST_LOAD_TIME TEXT
 );
 
 -- Fourteen statements above 1048576 bytes of sharable memory, twelve above
@@ -795,3 +872,264 @@ INSERT INTO v$sqlarea VALUES
 ('j9m2r5xt8b1wc', 'SELECT /* 客户查询 */ name, phone FROM app_order.customers WHERE customer_id = :1', 393216, 4096, 49152, 70118, 412, 210354, 70118, 880000, 2204000, 'order-service', 'APP_ORDER', '2026-12-22/05:14:22'),
 ('k4b7w0yn3f6qs', 'SELECT sysdate FROM dual', 65536, 2048, 16384, 88412, 0, 0, 88412, 44000, 52000, 'order-service', 'APP_ORDER', '2026-12-22/05:12:36'),
 ('m8d1g4ju7r0xa', 'COMMIT', 32768, 1024, 8192, 1204118, 0, 0, 0, 12000, 18000, 'order-service', 'APP_ORDER', '2026-12-22/05:12:37');
+
+-- The rest of the dictionary's facts -----------------------------------------
+
+-- The moment the lab's figures show: the end of the metric intervals and the
+-- time of the sample in the session history.
+CREATE TABLE lab_snapshot (taken_at TEXT NOT NULL);
+
+INSERT INTO lab_snapshot VALUES ('2026-12-22 09:05:12');
+
+-- What SYS_CONTEXT('USERENV', ...) and USER answer: the lab's connection is
+-- the monitoring agent's session.
+CREATE TABLE lab_userenv (
+  NAMESPACE TEXT NOT NULL,
+  PARAMETER TEXT NOT NULL,
+  VALUE TEXT,
+  PRIMARY KEY (namespace, parameter)
+);
+
+INSERT INTO lab_userenv VALUES
+('USERENV', 'SESSION_USER', 'DBSNMP'),
+('USERENV', 'CURRENT_USER', 'DBSNMP'),
+('USERENV', 'CURRENT_SCHEMA', 'DBSNMP'),
+('USERENV', 'SID', '101'),
+('USERENV', 'DB_NAME', 'ORCL'),
+('USERENV', 'DB_UNIQUE_NAME', 'ORCL'),
+('USERENV', 'INSTANCE', '1'),
+('USERENV', 'INSTANCE_NAME', 'orcl'),
+('USERENV', 'SERVER_HOST', 'dbhost01'),
+('USERENV', 'HOST', 'dbhost01'),
+('USERENV', 'IP_ADDRESS', '10.20.30.41'),
+('USERENV', 'OS_USER', 'oracle'),
+('USERENV', 'MODULE', 'monitor_agent'),
+('USERENV', 'SERVICE_NAME', 'orcl'),
+('USERENV', 'CON_NAME', 'ORCL'),
+('USERENV', 'CON_ID', '0'),
+('USERENV', 'DATABASE_ROLE', 'PRIMARY'),
+('USERENV', 'ISDBA', 'FALSE'),
+('USERENV', 'LANGUAGE', 'SIMPLIFIED CHINESE_CHINA.ZHS16GBK'),
+('USERENV', 'NLS_DATE_FORMAT', 'YYYY-MM-DD HH24:MI:SS'),
+('USERENV', 'TERMINAL', 'UNKNOWN');
+
+CREATE TABLE lab_parameter (
+  "NUM" INTEGER PRIMARY KEY,
+  NAME TEXT NOT NULL UNIQUE,
+  TYPE INTEGER,
+  VALUE TEXT,
+  ISDEFAULT TEXT,
+  DESCRIPTION TEXT
+);
+
+-- sga_max_size, db_block_size, db_name and instance_name are read from the
+-- views that hold them (see V$PARAMETER).
+INSERT INTO lab_parameter VALUES
+(1, 'processes', 3, '300', 'FALSE', 'user processes'),
+(2, 'sessions', 3, '472', 'FALSE', 'user and system sessions'),
+(3, 'transactions', 3, '519', 'TRUE', 'max. number of concurrent active transactions'),
+(4, 'open_cursors', 3, '300', 'FALSE', 'max # cursors per session'),
+(5, 'sga_target', 6, '4445962240', 'FALSE', 'Target size of SGA'),
+(6, 'pga_aggregate_target', 6, '1073741824', 'FALSE', 'Target size for the aggregate PGA memory consumed by the instance'),
+(7, 'pga_aggregate_limit', 6, '2147483648', 'TRUE', 'limit of aggregate PGA memory consumed by the instance'),
+(8, 'memory_target', 6, '0', 'TRUE', 'Target size of Oracle SGA and PGA memory'),
+(9, 'db_cache_size', 6, '0', 'TRUE', 'Size of DEFAULT buffer pool for standard block size buffers'),
+(10, 'shared_pool_size', 6, '0', 'TRUE', 'size in bytes of shared pool'),
+(11, 'compatible', 2, '19.0.0', 'FALSE', 'Database will be completely compatible with this software version'),
+(12, 'undo_tablespace', 2, 'UNDOTBS1', 'FALSE', 'use/switch undo tablespace'),
+(13, 'undo_retention', 3, '900', 'TRUE', 'undo retention in seconds'),
+(14, 'log_archive_dest_1', 2, 'LOCATION=/u04/arch/ORCL', 'FALSE', 'log archive destination No. 1'),
+(15, 'db_recovery_file_dest', 2, '/u04/fra', 'FALSE', 'default database recovery file location'),
+(16, 'db_recovery_file_dest_size', 6, '107374182400', 'FALSE', 'database recovery files size limit'),
+(17, 'audit_trail', 2, 'DB', 'FALSE', 'enable system auditing'),
+(18, 'cpu_count', 3, '16', 'TRUE', 'number of CPUs for this instance'),
+(19, 'nls_language', 2, 'SIMPLIFIED CHINESE', 'FALSE', 'NLS language name'),
+(20, 'nls_territory', 2, 'CHINA', 'FALSE', 'NLS territory name'),
+(21, 'nls_date_format', 2, 'YYYY-MM-DD HH24:MI:SS', 'FALSE', 'NLS Oracle date format'),
+(22, 'remote_login_passwordfile', 2, 'EXCLUSIVE', 'FALSE', 'password file usage parameter'),
+(23, 'control_files', 2, '/u01/app/oracle/oradata/ORCL/control01.ctl, /u01/app/oracle/fast_recovery_area/ORCL/control02.ctl', 'FALSE', 'control file names list'),
+(24, 'job_queue_processes', 3, '40', 'TRUE', 'maximum number of job queue slave processes'),
+(25, 'optimizer_mode', 2, 'ALL_ROWS', 'TRUE', 'optimizer mode'),
+(26, 'statistics_level', 2, 'TYPICAL', 'TRUE', 'statistics level'),
+(27, 'diagnostic_dest', 2, '/u01/app/oracle', 'FALSE', 'diagnostic base directory');
+
+-- Figures per second over the last minute; the ratios of V$SYSMETRIC are
+-- read from the statistics they are made of.
+CREATE TABLE lab_sysmetric_rate (
+  METRIC_ID INTEGER PRIMARY KEY,
+  METRIC_NAME TEXT NOT NULL,
+  VALUE REAL,
+  METRIC_UNIT TEXT
+);
+
+INSERT INTO lab_sysmetric_rate VALUES
+(2000, 'Physical Reads Per Sec', 412.6, 'Reads Per Second'),
+(2004, 'Physical Writes Per Sec', 88.3, 'Writes Per Second'),
+(2016, 'Redo Generated Per Sec', 1804211.5, 'Bytes Per Second'),
+(2018, 'Logons Per Sec', 0.35, 'Logons Per Second'),
+(2026, 'User Transaction Per Sec', 214.8, 'Transactions Per Second'),
+(2030, 'Logical Reads Per Sec', 186420.4, 'Reads Per Second'),
+(2044, 'Total Parse Count Per Sec', 455.2, 'Parses Per Second'),
+(2121, 'Executions Per Sec', 2511.7, 'Executes Per Second'),
+(2057, 'Host CPU Usage Per Sec', 390.1, 'CentiSeconds Per Second'),
+(2075, 'CPU Usage Per Sec', 211.4, 'CentiSeconds Per Second'),
+(2107, 'Database Time Per Sec', 455.9, 'CentiSeconds Per Second'),
+(2108, 'Database Wait Time Ratio', 53.6, '% Wait/DB_Time'),
+(2109, 'Database CPU Time Ratio', 46.4, '% Cpu/DB_Time'),
+(2123, 'Network Traffic Volume Per Sec', 3120448.2, 'Bytes Per Second'),
+(2147, 'Average Active Sessions', 4.56, 'Active Sessions');
+
+CREATE TABLE lab_system_wait_class (
+  WAIT_CLASS_ID INTEGER PRIMARY KEY,
+  "WAIT_CLASS#" INTEGER NOT NULL,
+  WAIT_CLASS TEXT NOT NULL,
+  TOTAL_WAITS INTEGER,
+  TIME_WAITED INTEGER,  -- centiseconds
+  TOTAL_WAITS_FG INTEGER,
+  TIME_WAITED_FG INTEGER
+);
+
+INSERT INTO lab_system_wait_class VALUES
+(1893977003, 0, 'Other', 2204118, 88412, 1204411, 40218),
+(4217450380, 1, 'Application', 184420, 4402118, 184420, 4402118),
+(3290255840, 2, 'Configuration', 12044, 30412, 8820, 22014),
+(4166625743, 3, 'Administrative', 412, 2204, 412, 2204),
+(3875070507, 4, 'Concurrency', 884120, 120448, 802113, 110274),
+(3386400367, 5, 'Commit', 18820431, 1204877, 18820431, 1204877),
+(2723168908, 6, 'Idle', 402118844, 9904412877, 388204117, 9120448113),
+(2000153315, 7, 'Network', 220418120, 88204, 220418120, 88204),
+(1740759767, 8, 'User I/O', 48802811, 3004412, 40118442, 2804118),
+(4108307767, 9, 'System I/O', 30118420, 1804117, 120448, 4410);
+
+CREATE TABLE lab_resource_limit (
+  RESOURCE_NAME TEXT PRIMARY KEY,
+  CURRENT_UTILIZATION INTEGER,  -- NULL: read from the sessions, processes or locks
+  MAX_UTILIZATION INTEGER,
+  INITIAL_ALLOCATION TEXT,
+  LIMIT_VALUE TEXT
+);
+
+INSERT INTO lab_resource_limit VALUES
+('processes', NULL, 86, '300', '300'),
+('sessions', NULL, 104, '472', '472'),
+('enqueue_locks', NULL, 61, '5820', '5820'),
+('enqueue_resources', 58, 71, '2216', 'UNLIMITED'),
+('ges_procs', 0, 0, '0', '0'),
+('max_rollback_segments', 11, 11, '519', '65535'),
+('max_shared_servers', 1, 1, 'UNLIMITED', 'UNLIMITED'),
+('parallel_max_servers', 0, 16, '160', '32767'),
+('transactions', NULL, 38, '519', 'UNLIMITED');
+
+CREATE TABLE lab_user (
+  USER_ID INTEGER PRIMARY KEY,
+  USERNAME TEXT NOT NULL UNIQUE,
+  ACCOUNT_STATUS TEXT NOT NULL,
+  LOCK_DATE TEXT,
+  EXPIRY_DATE TEXT,
+  DEFAULT_TABLESPACE TEXT,
+  TEMPORARY_TABLESPACE TEXT,
+  CREATED TEXT,
+  PROFILE TEXT,
+  LAST_LOGIN TEXT,
+  ORACLE_MAINTAINED TEXT
+);
+
+INSERT INTO lab_user VALUES
+(0, 'SYS', 'OPEN', NULL, NULL, 'SYSTEM', 'TEMP', '2019-04-17 00:56:04', 'DEFAULT', '2026-12-22 08:41:17', 'Y'),
+(9, 'SYSTEM', 'OPEN', NULL, NULL, 'SYSTEM', 'TEMP', '2019-04-17 00:56:05', 'DEFAULT', '2026-12-20 10:12:08', 'Y'),
+(21, 'OUTLN', 'LOCKED', '2019-04-17 01:22:10', NULL, 'SYSTEM', 'TEMP', '2019-04-17 00:56:10', 'DEFAULT', NULL, 'Y'),
+(36, 'DBSNMP', 'OPEN', NULL, NULL, 'SYSAUX', 'TEMP', '2019-04-17 01:05:19', 'DEFAULT', '2026-11-28 06:15:02', 'Y'),
+(48, 'XDB', 'EXPIRED & LOCKED', '2023-03-14 09:30:02', '2023-03-14 09:30:02', 'SYSAUX', 'TEMP', '2019-04-17 01:11:44', 'DEFAULT', NULL, 'Y'),
+(107, 'SCOTT', 'OPEN', NULL, '2027-03-02 10:02:00', 'USERS', 'TEMP', '2023-03-14 10:02:00', 'DEFAULT', '2026-12-22 07:58:02', 'N'),
+(108, 'HR', 'OPEN', NULL, '2027-03-03 09:10:00', 'USERS', 'TEMP', '2023-03-15 09:10:00', 'DEFAULT', '2026-12-22 09:03:48', 'N'),
+(111, 'APP_ORDER', 'OPEN', NULL, NULL, 'APP_DATA', 'TEMP', '2023-04-02 14:20:00', 'APP_PROFILE', '2026-12-22 06:30:14', 'N'),
+(112, 'APP_PAY', 'OPEN', NULL, NULL, 'APP_DATA', 'TEMP', '2023-04-02 14:40:00', 'APP_PROFILE', '2026-12-22 06:29:58', 'N'),
+(115, 'FIN', 'OPEN', NULL, '2027-01-05 16:00:00', 'APP_DATA', 'TEMP_BATCH', '2023-06-20 16:00:00', 'DEFAULT', '2026-12-22 08:15:27', 'N'),
+(118, 'RPT_USER', 'OPEN', NULL, '2026-12-29 08:00:00', 'USERS', 'TEMP', '2024-01-08 08:00:00', 'DEFAULT', '2026-12-22 08:55:03', 'N'),
+(121, 'REPLADMIN', 'OPEN', NULL, NULL, 'USERS', 'TEMP', '2024-05-11 20:00:00', 'DEFAULT', '2026-12-01 22:10:45', 'N'),
+(125, 'OLD_BATCH', 'LOCKED(TIMED)', '2026-12-21 23:40:11', NULL, 'USERS', 'TEMP', '2021-02-02 12:00:00', 'DEFAULT', '2026-12-21 23:39:58', 'N');
+
+-- Segments, their tablespace and size; a table's rows and last analysis.
+CREATE TABLE lab_segment (
+  OWNER TEXT NOT NULL,
+  SEGMENT_NAME TEXT NOT NULL,
+  SEGMENT_TYPE TEXT NOT NULL,
+  TABLESPACE_NAME TEXT NOT NULL,
+  BYTES INTEGER NOT NULL,
+  EXTENTS INTEGER,
+  NUM_ROWS INTEGER,
+  LAST_ANALYZED TEXT,
+  PRIMARY KEY (owner, segment_name)
+);
+
+INSERT INTO lab_segment VALUES
+('SYS', 'OBJ$', 'TABLE', 'SYSTEM', 25165824, 39, 73204, '2026-12-20 22:00:41'),
+('SYS', 'SOURCE$', 'TABLE', 'SYSTEM', 109051904, 84, 402118, '2026-12-20 22:01:07'),
+('SYS', 'WRH$_ACTIVE_SESSION_HISTORY', 'TABLE PARTITION', 'SYSAUX', 419430400, 121, NULL, NULL),
+('SYS', 'WRI$_OPTSTAT_HISTHEAD_HISTORY', 'TABLE', 'SYSAUX', 201326592, 95, 1204411, '2026-12-20 22:14:02'),
+('SCOTT', 'DEPT', 'TABLE', 'USERS', 65536, 1, 4, '2026-12-20 22:30:10'),
+('SCOTT', 'EMP', 'TABLE', 'USERS', 65536, 1, 14, '2026-12-20 22:30:11'),
+('HR', 'EMPLOYEES', 'TABLE', 'USERS', 4194304, 19, 10740, '2026-12-20 22:31:45'),
+('APP_ORDER', 'ORDERS', 'TABLE', 'APP_DATA', 1610612736, 1536, 18820431, '2026-12-21 02:15:33'),
+('APP_ORDER', 'PK_ORDERS', 'INDEX', 'APP_INDEX', 671088640, 640, NULL, '2026-12-21 02:15:40'),
+('APP_ORDER', 'ORDER_ITEMS', 'TABLE', 'APP_DATA', 1342177280, 1280, 61204772, '2026-12-21 02:17:01'),
+('APP_PAY', 'PAYMENTS', 'TABLE', 'APP_DATA', 939524096, 896, 12044187, '2026-12-21 02:20:12'),
+('FIN', 'GL_LEDGER', 'TABLE', 'APP_DATA', 469762048, 448, 4402118, '2026-12-21 02:25:00'),
+('FIN', 'GL_PERIOD', 'TABLE', 'APP_DATA', 65536, 1, 96, '2026-12-21 02:25:02'),
+('FIN', 'GL_LEDGER_IDX1', 'INDEX', 'APP_INDEX', 402653184, 384, NULL, '2026-12-21 02:25:10'),
+('ARCHIVE', 'ORDERS_2019', 'TABLE', 'ARCHIVE_2019', 532676608, 508, 9120448, '2020-01-05 03:00:00');
+
+-- The online redo log, its members and the archived logs.
+CREATE TABLE lab_log (
+  "GROUP#" INTEGER PRIMARY KEY,
+  "THREAD#" INTEGER,
+  "SEQUENCE#" INTEGER,
+  BYTES INTEGER,
+  MEMBERS INTEGER,
+  ARCHIVED TEXT,
+  STATUS TEXT,
+  "FIRST_CHANGE#" INTEGER,
+  FIRST_TIME TEXT,
+  NEXT_TIME TEXT
+);
+
+INSERT INTO lab_log VALUES
+(1, 1, 18841, 1073741824, 2, 'YES', 'INACTIVE', 912044188, '2026-12-22 07:48:11', '2026-12-22 08:27:40'),
+(2, 1, 18842, 1073741824, 2, 'YES', 'ACTIVE', 912208417, '2026-12-22 08:27:40', '2026-12-22 08:51:02'),
+(3, 1, 18843, 1073741824, 2, 'NO', 'CURRENT', 912388204, '2026-12-22 08:51:02', NULL);
+
+CREATE TABLE lab_logfile (
+  "GROUP#" INTEGER NOT NULL,
+  MEMBER TEXT PRIMARY KEY,
+  STATUS TEXT,
+  TYPE TEXT
+);
+
+INSERT INTO lab_logfile VALUES
+(1, '/u01/app/oracle/oradata/ORCL/redo01a.log', NULL, 'ONLINE'),
+(1, '/u05/redo/ORCL/redo01b.log', NULL, 'ONLINE'),
+(2, '/u01/app/oracle/oradata/ORCL/redo02a.log', NULL, 'ONLINE'),
+(2, '/u05/redo/ORCL/redo02b.log', NULL, 'ONLINE'),
+(3, '/u01/app/oracle/oradata/ORCL/redo03a.log', NULL, 'ONLINE'),
+(3, '/u05/redo/ORCL/redo03b.log', 'INVALID', 'ONLINE');
+
+CREATE TABLE lab_archived_log (
+  RECID INTEGER PRIMARY KEY,
+  NAME TEXT,
+  "THREAD#" INTEGER,
+  "SEQUENCE#" INTEGER,
+  FIRST_TIME TEXT,
+  NEXT_TIME TEXT,
+  BLOCKS INTEGER,
+  BLOCK_SIZE INTEGER,
+  COMPLETION_TIME TEXT,
+  DELETED TEXT,
+  STATUS TEXT
+);
+
+INSERT INTO lab_archived_log VALUES
+(37680, '/u04/arch/ORCL/1_18838_1131447275.arc', 1, 18838, '2026-12-22 05:40:12', '2026-12-22 06:31:55', 1988204, 512, '2026-12-22 06:32:10', 'NO', 'A'),
+(37681, '/u04/arch/ORCL/1_18839_1131447275.arc', 1, 18839, '2026-12-22 06:31:55', '2026-12-22 07:10:33', 2040117, 512, '2026-12-22 07:10:49', 'NO', 'A'),
+(37682, '/u04/arch/ORCL/1_18840_1131447275.arc', 1, 18840, '2026-12-22 07:10:33', '2026-12-22 07:48:11', 2004411, 512, '2026-12-22 07:48:30', 'NO', 'A'),
+(37683, '/u04/arch/ORCL/1_18841_1131447275.arc', 1, 18841, '2026-12-22 07:48:11', '2026-12-22 08:27:40', 2096120, 512, '2026-12-22 08:27:58', 'NO', 'A'),
+(37684, '/u04/arch/ORCL/1_18842_1131447275.arc', 1, 18842, '2026-12-22 08:27:40', '2026-12-22 08:51:02', 1204887, 512, '2026-12-22 08:51:19', 'NO', 'A');

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "agenthost/text/plain_text.h"
+
 namespace agenthost {
 namespace {
 
@@ -25,12 +27,6 @@ std::string RandomToken() {
     token += kHex[byte & 15];
   }
   return token;
-}
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // A host as it stands in a URL: an IPv6 address in brackets.
@@ -73,14 +69,14 @@ bool AccessGuard::Admits(const std::string& authorization, const std::string& co
   static const char kBearer[] = "bearer ";
   const size_t length = sizeof kBearer - 1;
   if (authorization.size() > length && strncasecmp(authorization.c_str(), kBearer, length) == 0 &&
-      IsToken(Trim(authorization.substr(length)))) {
+      IsToken(Trimmed(authorization.substr(length), kSpaceAndTab))) {
     return true;
   }
   size_t start = 0;
   while (start <= cookie.size()) {
     size_t end = cookie.find(';', start);
     if (end == std::string::npos) end = cookie.size();
-    const std::string pair = Trim(cookie.substr(start, end - start));
+    const std::string pair = Trimmed(cookie.substr(start, end - start), kSpaceAndTab);
     const size_t equals = pair.find('=');
     if (equals != std::string::npos && pair.substr(0, equals) == kCookieName &&
         IsToken(pair.substr(equals + 1))) {
@@ -98,8 +94,7 @@ bool AccessGuard::OriginAllowed(const std::string& origin, const std::string& ho
 }
 
 bool AccessGuard::HostAllowed(const std::string& host_header) const {
-  std::string lower = host_header;
-  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  const std::string lower = Lower(host_header);
   if (authorities_.count(lower) != 0) return true;
   if (!any_address_) return false;
   const size_t colon = lower.rfind(':');

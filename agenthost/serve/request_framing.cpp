@@ -9,16 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "agenthost/text/plain_text.h"
+
 namespace agenthost {
 namespace {
 
 constexpr size_t kMaxChunkLine = 1024;
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 bool Named(const std::string& field, const char* name) {
   const size_t length = std::char_traits<char>::length(name);
@@ -130,7 +126,7 @@ RequestFraming::Outcome RequestFraming::ReadChunked(size_t start, Clock::time_po
   std::string line;
   for (;;) {
     if (Outcome o = ReadLine(&start, deadline, &line); o != Outcome::kRequest) return o;
-    const std::string size_text = Trim(line.substr(0, line.find(';')));
+    const std::string size_text = Trimmed(line.substr(0, line.find(';')), kSpaceAndTab);
     char* end = nullptr;
     errno = 0;
     const unsigned long long size = std::strtoull(size_text.c_str(), &end, 16);
@@ -208,7 +204,7 @@ RequestFraming::Outcome RequestFraming::Next(std::string* request) {
         field.find_first_of(" \t") < colon) {
       return Outcome::kMalformed;
     }
-    const std::string value = Trim(field.substr(colon + 1));
+    const std::string value = Trimmed(field.substr(colon + 1), kSpaceAndTab);
     if (Named(field, "content-length")) {
       size_t given;
       if (!ParseLength(value, &given) || (has_length && given != length)) {

@@ -41,6 +41,9 @@ int RunServe(int argc, char** argv) {
   std::unique_ptr<ServeHost> host =
       ServeHost::Start(options.config, options.library, options.threads, &error);
   if (host == nullptr) return Fail(kBadInput, error);
+  for (const std::string& warning : host->config().Warnings()) {
+    std::cerr << "agenthost: warning: " << options.config << ": " << warning << '\n';
+  }
   {
     const Collector collector(host.get(), host->settings().collect_interval_s);
     HttpServer server(host.get(), &collector);

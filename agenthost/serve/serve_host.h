@@ -7,11 +7,9 @@
 #include <string>
 
 #include "agenthost/calls/call_runner.h"
-#include "agenthost/calls/config_environment.h"
 #include "agenthost/calls/configuration.h"
-#include "agenthost/calls/data_sources.h"
 #include "agenthost/calls/plugin_library.h"
-#include "agenthost/calls/sub_service.h"
+#include "agenthost/calls/running_host.h"
 #include "agenthost/serve/call_slots.h"
 #include "agenthost/serve/call_stats.h"
 #include "agenthost/serve/serve_settings.h"
@@ -29,10 +27,9 @@ class ServeHost {
   static std::unique_ptr<ServeHost> Start(const std::string& config_path,
                                           const std::string& library_path, int calls_at_once,
                                           std::string* error);
-  ~ServeHost();
 
-  const PluginLibrary& plugin() const { return *plugin_; }
-  const Configuration& config() const { return config_; }
+  const PluginLibrary& plugin() const { return host_->plugin(); }
+  const Configuration& config() const { return host_->config(); }
   const ServeSettings& settings() const { return settings_; }
   const CallStats& stats() const { return stats_; }
 
@@ -46,12 +43,8 @@ class ServeHost {
  private:
   explicit ServeHost(int calls_at_once) : slots_(calls_at_once) {}
 
-  Configuration config_;
+  std::unique_ptr<RunningHost> host_;
   ServeSettings settings_;
-  std::unique_ptr<ConfigEnvironment> environment_;
-  DataSources data_sources_;
-  std::unique_ptr<SubService> sub_service_;
-  std::unique_ptr<PluginLibrary> plugin_;
   std::map<int32_t, std::string> captions_;  // UTF-8, by function number
   CallSlots slots_;
   CallStats stats_;

@@ -264,5 +264,27 @@ TEST(ServeCommandTest, BadStartsSayWhyInOneLine) {
   }
 }
 
+TEST(ServeCommandTest, SaysTheConfigurationsWarningsAtStartAsTheCommandDoes) {
+  ScratchFolder folder;
+  const std::string config = folder.Write(
+      "host.ini", "[args]\ndefault_data_source = ora91\n[data_sources]\nora19 = lab.db\n");
+  const CommandRun reset = RunAgenthost({"--config", config, "lab-reset"}, "", folder);
+  ASSERT_EQ(reset.status, 0) << reset.err;
+  const std::string warning = "agenthost: warning: " + config +
+                              ": [args] default_data_source 'ora91' names no data source of "
+                              "[data_sources]; calls without a data source will find no lab\n";
+  EXPECT_EQ(reset.err, warning);
+  std::string error;
+  const std::unique_ptr<ServeProcess> server = ServeProcess::Start(
+      AGENTHOST_EXECUTABLE, {"--config", config, "--library", PluginPath()}, folder.path(), &error);
+  ASSERT_NE(server, nullptr) << error;
+  EXPECT_EQ(server->Errors(), warning);
+  const httplib::Result reply = server->Client()->Post(
+      "/api/call/1003", R"({"data_source": "ora19"})", "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(ParseJson(reply->body)["result"], 0) << reply->body;
+  EXPECT_EQ(server->Stop(), 0);
+}
+
 }  // namespace
 }  // namespace agenthost

@@ -105,6 +105,15 @@ TEST_F(ServeLoadTest, ThirtyTwoClientsGetWhatEachCallGivesAlone) {
   EXPECT_NE(metrics.find("agenthost_calls_total{function=\"1011\""), std::string::npos);
 }
 
+// How long an ordinary call may take beside the slow clients: a second, and
+// more where a sanitizer slows the server several times over (a client held
+// behind them would wait out the 10 s read time-out).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double kOrdinaryCallSeconds = 4.0;
+#else
+constexpr double kOrdinaryCallSeconds = 1.0;
+#endif
+
 // Connections that send a byte now and then, or nothing, each hold a thread
 // of their own and no one else's.
 TEST_F(ServeLoadTest, SlowAndIdleClientsKeepNoOneElseWaiting) {
@@ -134,7 +143,7 @@ TEST_F(ServeLoadTest, SlowAndIdleClientsKeepNoOneElseWaiting) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
-    EXPECT_LT(took.count(), 1.0) << "an ordinary call waited behind slow clients";
+    EXPECT_LT(took.count(), kOrdinaryCallSeconds) << "an ordinary call waited behind slow clients";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   done = true;
