@@ -114,8 +114,8 @@ bool InstanceModel::AddLock(int64_t sid, const char* type, int64_t id1, int64_t 
   std::snprintf(kaddr, sizeof kaddr, "00000000D%07llX", static_cast<unsigned long long>(next_lock_));
   ++next_lock_;
   return lab_->Execute(
-      "INSERT INTO v$lock (addr, kaddr, sid, type, id1, id2, lmode, request, ctime, block) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)",
+      "INSERT INTO lab_lock (addr, kaddr, sid, type, id1, id2, lmode, request, ctime) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)",
       {std::string(addr), std::string(kaddr), sid, std::string(type), id1, id2,
        static_cast<int64_t>(lmode), static_cast<int64_t>(request)});
 }
@@ -143,7 +143,7 @@ bool InstanceModel::Begin(int64_t sid, int64_t object_id, double commit_at,
   transaction.object_id = object_id;
   transaction.commit_at = commit_at;
   // A waiter that gets its row holds the table's lock already.
-  return lab_->Execute("DELETE FROM v$lock WHERE sid = ? AND type = 'TM' AND id1 = ?",
+  return lab_->Execute("DELETE FROM lab_lock WHERE sid = ? AND type = 'TM' AND id1 = ?",
                        {sid, object_id}) &&
          AddLock(sid, "TM", object_id, 0, kRowExclusive, 0) &&
          AddLock(sid, "TX", transaction.id1, transaction.id2, kExclusive, 0) &&
@@ -177,7 +177,7 @@ bool InstanceModel::Wait(int64_t waiter, int64_t holder) {
 bool InstanceModel::Grant(int64_t waiter, double now, SeededRandom* random) {
   const int64_t object = transactions.at(waits.at(waiter)).object_id;
   waits.erase(waiter);
-  if (!lab_->Execute("DELETE FROM v$lock WHERE sid = ? AND type = 'TX' AND request > 0",
+  if (!lab_->Execute("DELETE FROM lab_lock WHERE sid = ? AND type = 'TX' AND request > 0",
                      {waiter})) {
     return false;
   }
@@ -193,7 +193,7 @@ bool InstanceModel::Commit(int64_t sid, double now, SeededRandom* random) {
   }
   // The first in line gets the row before its holder's locks are gone.
   if (!waiters.empty() && !Grant(waiters.front(), now, random)) return false;
-  if (!lab_->Execute("DELETE FROM v$lock WHERE sid = ? AND type IN ('TX', 'TM')", {sid}) ||
+  if (!lab_->Execute("DELETE FROM lab_lock WHERE sid = ? AND type IN ('TX', 'TM')", {sid}) ||
       !lab_->Execute("DELETE FROM v$locked_object WHERE session_id = ?", {sid})) {
     return false;
   }
@@ -203,7 +203,7 @@ bool InstanceModel::Commit(int64_t sid, double now, SeededRandom* random) {
     const int64_t next = waiters.front();
     const Transaction& held = transactions.at(next);
     waits[waiters[i]] = next;
-    if (!lab_->Execute("UPDATE v$lock SET id1 = ?, id2 = ?, ctime = 0 "
+    if (!lab_->Execute("UPDATE lab_lock SET id1 = ?, id2 = ?, ctime = 0 "
                        "WHERE sid = ? AND type = 'TX' AND request > 0",
                        {held.id1, held.id2, waiters[i]}) ||
         !lab_->Execute("UPDATE v$session_wait SET p2 = ?, p3 = ?, seconds_in_wait = 0 "

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <thread>
 
-#include "agenthost/workload/derived_rows.h"
+#include "agenthost/workload/lock_ageing.h"
 
 namespace agenthost {
 namespace {
@@ -40,7 +40,7 @@ bool Workload::AdvanceTo(double seconds, std::string* error) {
               return false;
             }
           }
-          return RefreshDerivedRows(lab_.get(), steps);
+          return AgeLocksAndWaits(lab_.get(), steps);
         },
         error);
     if (!written) {
