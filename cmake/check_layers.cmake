@@ -14,12 +14,13 @@ set(may_plugin host queries admin deadlock forward)
 set(may_testing host)
 # The agent host's rooms, each a folder of agenthost/, from the bottom up; of
 # the library they use host/ alone. Nothing below the command includes it.
-set(agenthost_rooms boundary test_support oracle_sql lab text records messages calls printers
-                    picture serve command)
+set(agenthost_rooms boundary test_support oracle_sql lab workload text records messages calls
+                    printers picture serve command)
 set(may_agenthost/boundary "")
 set(may_agenthost/test_support "")
 set(may_agenthost/oracle_sql "")
 set(may_agenthost/lab host agenthost/oracle_sql)
+set(may_agenthost/workload host agenthost/lab)
 set(may_agenthost/text agenthost/lab)
 set(may_agenthost/records host agenthost/boundary agenthost/text)
 set(may_agenthost/messages host agenthost/boundary agenthost/text agenthost/records)
@@ -31,7 +32,7 @@ set(may_agenthost/serve host agenthost/text agenthost/records agenthost/calls
                         agenthost/printers agenthost/picture)
 set(may_agenthost/command host agenthost/boundary agenthost/text agenthost/records
                           agenthost/calls agenthost/printers agenthost/picture
-                          agenthost/serve agenthost/lab)
+                          agenthost/serve agenthost/lab agenthost/workload)
 # Tests beside the library's code also use the doubles, and the agent host's
 # tests, fixtures and tests/ folders its test support; the proofs across the
 # whole library, the fuzzers and the benchmarks may use every part

@@ -1,5 +1,6 @@
 #include "agenthost/command/command.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "agenthost/calls/executable_paths.h"
 #include "agenthost/calls/plugin_library.h"
 #include "agenthost/calls/sub_service.h"
+#include "agenthost/command/lab_workloads.h"
 #include "agenthost/command/output_capture.h"
 #include "agenthost/lab/lab_database.h"
 #include "agenthost/picture/deadlock_picture.h"
@@ -48,7 +50,9 @@ constexpr char kUsage[] =
     "usage: agenthost [options] list\n"
     "       agenthost [options] call FUNCTION [name=value ...]\n"
     "       agenthost [options] lab-reset [--force]\n"
+    "       agenthost [options] lab-run [--seed N] [--speed X] [--seconds S]\n"
     "       agenthost [options] serve [--listen ADDRESS:PORT] [--threads N]\n"
+    "                 [--live [--seed N] [--speed X]]\n"
     "\n"
     "FUNCTION is a function number or caption as list shows them. A value that\n"
     "is a whole number is sent as an integer, any other as a text. A parameter\n"
@@ -68,6 +72,11 @@ constexpr char kUsage[] =
     "  --dot FILE      with call 1016: write that drawing's Graphviz source to FILE\n"
     "  --force         with lab-reset: replace also a file that is no lab (other\n"
     "                  data, no database, damage)\n"
+    "  --seed N        with lab-run and serve --live: the run to replay (default 1)\n"
+    "  --speed X       with lab-run and serve --live: instance seconds per second\n"
+    "                  (default 1; 0: as fast as it can)\n"
+    "  --seconds S     with lab-run: stop after S instance seconds (default: at\n"
+    "                  SIGINT or SIGTERM)\n"
     "  --help          print this text\n"
     "\n"
     "exit status:\n"
@@ -91,6 +100,8 @@ struct Options {
   bool table = false;
   bool help = false;
   bool force = false;
+  WorkloadPace pace;
+  bool paced = false;  // --seed, --speed or --seconds given
   std::vector<std::string> words;  // the command and its operands
 
   bool WantsPicture() const { return !svg.empty() || !dot.empty(); }
@@ -108,6 +119,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         options->words.push_back(word.text);
         return true;
       case CommandWord::Kind::kValued:
+        if (word.text == "--seed" || word.text == "--speed" || word.text == "--seconds") {
+          options->paced = true;
+          return ReadPaceOption(word.text, word.value, &options->pace, error);
+        }
         (word.text == "--config"    ? options->config
          : word.text == "--library" ? options->library
          : word.text == "--svg"     ? options->svg
@@ -129,7 +144,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     *flag = true;
     return true;
   };
-  return ReadCommandWords(argc, argv, {"--config", "--library", "--svg", "--dot"}, read, error);
+  return ReadCommandWords(argc, argv,
+                          {"--config", "--library", "--svg", "--dot", "--seed", "--speed",
+                           "--seconds"},
+                          read, error);
 }
 
 bool LoadConfiguration(const Options& options, Configuration* config, std::string* error) {
@@ -301,6 +319,33 @@ int LabReset(const Options& options, const Configuration& config) {
   return 0;
 }
 
+LabWorkloads* running_workloads = nullptr;
+
+void StopWorkloads(int) {
+  if (running_workloads != nullptr) running_workloads->RequestStop();
+}
+
+// Lives on the labs until the seconds are run or a stop signal comes.
+int LabRun(const Options& options, const Configuration& config) {
+  if (options.words.size() != 1) return Fail(kBadInput, "lab-run takes no operands");
+  LabWorkloads workloads;
+  std::string error;
+  running_workloads = &workloads;
+  struct sigaction stop = {};
+  stop.sa_handler = StopWorkloads;
+  sigaction(SIGINT, &stop, nullptr);
+  sigaction(SIGTERM, &stop, nullptr);
+  if (!workloads.Start(config, options.pace, &error)) return Fail(kBadInput, error);
+  for (const auto& [name, path] : config.data_sources()) {
+    std::cout << "lab of data source " << name << " lives: " << path << ", seed "
+              << options.pace.seed << ", speed " << options.pace.speed << '\n';
+  }
+  std::cout.flush();
+  const bool finished = workloads.Finish(false, &error);
+  running_workloads = nullptr;
+  return finished ? 0 : Fail(kFailed, error);
+}
+
 int RunCommandUnguarded(int argc, char** argv) {
   Options options;
   if (const std::optional<int> status = StartCommand(argc, argv, ParseOptions, kUsage, &options)) {
@@ -311,8 +356,12 @@ int RunCommandUnguarded(int argc, char** argv) {
     return kBadInput;
   }
   const std::string& command = options.words[0];
-  if (command != "list" && command != "call" && command != "lab-reset") {
-    return Fail(kBadInput, "unknown command '" + command + "' (list, call, lab-reset or serve)");
+  if (command != "list" && command != "call" && command != "lab-reset" && command != "lab-run") {
+    return Fail(kBadInput,
+                "unknown command '" + command + "' (list, call, lab-reset, lab-run or serve)");
+  }
+  if (command != "lab-run" && options.paced) {
+    return Fail(kBadInput, "--seed, --speed and --seconds belong to lab-run (and serve --live)");
   }
   if (command != "call" && options.WantsPicture()) {
     return Fail(kBadInput, "--svg and --dot belong to call 1016");
@@ -321,7 +370,8 @@ int RunCommandUnguarded(int argc, char** argv) {
   if (options.expanded && options.table) {
     return Fail(kBadInput, "--expanded and --table exclude each other");
   }
-  if ((options.expanded || options.table) && (options.json || command == "lab-reset")) {
+  if ((options.expanded || options.table) &&
+      (options.json || command == "lab-reset" || command == "lab-run")) {
     return Fail(kBadInput, "--expanded and --table shape the tables of list and call");
   }
   // Every check comes before anything is changed (the bundled lab is made
@@ -332,6 +382,7 @@ int RunCommandUnguarded(int argc, char** argv) {
   Configuration config;
   if (!LoadConfiguration(options, &config, &error)) return Fail(kBadInput, error);
   if (command == "lab-reset") return LabReset(options, config);
+  if (command == "lab-run") return LabRun(options, config);
 
   ConfigEnvironment environment(config);
   std::unique_ptr<PluginLibrary> plugin =

@@ -299,5 +299,36 @@ TEST_F(CommandIntegrationTest, AResultLargerThanItsBoundOrMemoryFailsCleanly) {
   EXPECT_EQ(Agenthost({"call", "1003"}).status, 0);
 }
 
+TEST_F(CommandIntegrationTest, LabRunLivesForItsSecondsAndRefusesBadPaces) {
+  ASSERT_EQ(Agenthost({"lab-reset"}).status, 0);
+  const std::string quiet = Agenthost({"--json", "call", "1011"}).out;
+  const struct {
+    std::vector<std::string> words;
+    std::string err;
+  } refused[] = {
+      {{"lab-run", "--speed", "fast"},
+       "agenthost: --speed needs instance seconds per second from 0 (as fast as it can) to "
+       "100000, not 'fast'\n"},
+      {{"lab-run", "--seed", "-1"},
+       "agenthost: --seed needs a whole number from 0 to 18446744073709551615, not '-1'\n"},
+      {{"lab-run", "--seconds", "0"},
+       "agenthost: --seconds needs a number of instance seconds from 1, not '0'\n"},
+      {{"lab-run", "now"}, "agenthost: lab-run takes no operands\n"},
+      {{"call", "1011", "--speed", "2"},
+       "agenthost: --seed, --speed and --seconds belong to lab-run (and serve --live)\n"},
+  };
+  for (const auto& c : refused) {
+    const CommandRun run = Agenthost(c.words);
+    EXPECT_EQ(run.status, 2) << c.words[0];
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_EQ(Agenthost({"--json", "call", "1011"}).out, quiet) << "bad input changed the lab";
+
+  const CommandRun lived = Agenthost({"lab-run", "--speed", "0", "--seconds", "600"});
+  EXPECT_EQ(lived.status, 0) << lived.err;
+  EXPECT_EQ(lived.out, "lab of data source agentsvr lives: " + lab() + ", seed 1, speed 0\n");
+  EXPECT_NE(Agenthost({"--json", "call", "1011"}).out, quiet) << "ten minutes changed nothing";
+}
+
 }  // namespace
 }  // namespace agenthost

@@ -37,7 +37,7 @@ TEST(CommandTest, BadInputGivesOneLineAndChangesNothing) {
       {{"--config", good, "list", "1002"}, true, "list takes no operands"},
       {{"--config", good, "frobnicate"},
        true,
-       "unknown command 'frobnicate' (list, call, lab-reset or serve)"},
+       "unknown command 'frobnicate' (list, call, lab-reset, lab-run or serve)"},
       {{"--config", good, "--table", "--expanded", "list"},
        true,
        "--expanded and --table exclude each other"},

@@ -27,16 +27,16 @@ def free_port():
 
 
 class Serve:
-    """Starts `agenthost --config ... serve --listen 127.0.0.1:0` over a
-    fresh lab in folder and reads the URL that it prints."""
+    """Starts `agenthost --config ... serve --listen 127.0.0.1:0` (and
+    serve_args) over a fresh lab in folder and reads the URL that it prints."""
 
-    def __init__(self, agenthost, plugin, folder, extra_ini=""):
+    def __init__(self, agenthost, plugin, folder, extra_ini="", serve_args=()):
         config = os.path.join(folder, "agenthost.ini")
         with open(config, "w") as ini:
             ini.write("[data_sources]\nagentsvr = lab.db\n" + extra_ini)
         self.process = subprocess.Popen(
             [agenthost, "--config", config, "--library", plugin,
-             "serve", "--listen", "127.0.0.1:0"],
+             "serve", "--listen", "127.0.0.1:0", *serve_args],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         # Read on threads of their own, so that a full pipe never stalls the server.
         self.lines = queue.Queue()
