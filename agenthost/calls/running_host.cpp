@@ -18,8 +18,8 @@ std::unique_ptr<RunningHost> RunningHost::Start(Configuration config,
   return host;
 }
 
-bool RunningHost::OpenDataSources(std::string* error) {
-  if (!data_sources_.Open(config_, error)) return false;
+bool RunningHost::OpenDataSources(std::string* error, bool* busy) {
+  if (!data_sources_.Open(config_, error, busy)) return false;
   sub_service_ = std::make_unique<SubService>(config_.sub_service(), &data_sources_);
   return true;
 }

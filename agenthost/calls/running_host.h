@@ -40,9 +40,9 @@ class RunningHost {
   RunningHost& operator=(const RunningHost&) = delete;
 
   // Opens every lab of the configuration and the sub-service over them;
-  // once. False, with *error one line and errno as DataSources::Open leaves
-  // it, when a lab cannot be opened.
-  bool OpenDataSources(std::string* error);
+  // once. False, with *error one line (and *busy, when given, as
+  // DataSources::Open sets it), when a lab cannot be opened.
+  bool OpenDataSources(std::string* error, bool* busy = nullptr);
   // Starts the plug-in at library_path (empty: the one beside agenthost)
   // with the configuration's environment; once. False, with *error one
   // line, when it cannot be loaded.

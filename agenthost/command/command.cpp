@@ -18,12 +18,9 @@
 
 #include "agenthost/boundary/host_guard.h"
 #include "agenthost/calls/call_runner.h"
-#include "agenthost/calls/config_environment.h"
 #include "agenthost/calls/configuration.h"
-#include "agenthost/calls/data_sources.h"
-#include "agenthost/calls/executable_paths.h"
 #include "agenthost/calls/plugin_library.h"
-#include "agenthost/calls/sub_service.h"
+#include "agenthost/calls/running_host.h"
 #include "agenthost/command/lab_workloads.h"
 #include "agenthost/command/output_capture.h"
 #include "agenthost/lab/lab_database.h"
@@ -151,19 +148,11 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
 }
 
 bool LoadConfiguration(const Options& options, Configuration* config, std::string* error) {
-  if (options.config.empty()) {
-    *config = Configuration::Bundled(BundledLabPath());
-    return true;
-  }
-  if (!Configuration::Load(options.config, config, error)) return false;
+  if (!ReadHostConfiguration(options.config, config, error)) return false;
   for (const std::string& warning : config->Warnings()) {
     std::cerr << "agenthost: warning: " << options.config << ": " << warning << '\n';
   }
   return true;
-}
-
-std::string LibraryPath(const Options& options) {
-  return options.library.empty() ? DefaultLibraryPath() : options.library;
 }
 
 // The width of the terminal that standard output shows, or 0 when it is no
@@ -253,9 +242,8 @@ bool RequestOf(const Options& options, RecordSet* request, std::string* error) {
   return BuildRequest(parameters, request, error);
 }
 
-int Call(const Options& options, const RecordSet& request, const Configuration& config,
-         const PluginLibrary& plugin) {
-  const AgentFunctionEntry* function = plugin.Find(options.words[1]);
+int Call(const Options& options, const RecordSet& request, RunningHost* host) {
+  const AgentFunctionEntry* function = host->plugin().Find(options.words[1]);
   if (function == nullptr) {
     return Fail(kBadInput, "unknown function '" + options.words[1] + "' (see agenthost list)");
   }
@@ -263,14 +251,11 @@ int Call(const Options& options, const RecordSet& request, const Configuration& 
     return Fail(kBadInput, "--svg and --dot draw only the reply of function 1016");
   }
   std::string error;
-  DataSources data_sources;
   bool busy = false;
-  if (!data_sources.Open(config, &error, &busy)) return Fail(busy ? kLabBusy : kBadInput, error);
-  SubService sub_service(config.sub_service(), &data_sources);
-  const HostServices services{&data_sources, &sub_service, config.business_log()};
+  if (!host->OpenDataSources(&error, &busy)) return Fail(busy ? kLabBusy : kBadInput, error);
 
   OutputCapture capture;
-  const CallOutcome outcome = RunCall(plugin, *function, services, request);
+  const CallOutcome outcome = host->Call(*function, request);
   const std::string plugin_output = capture.Finish();
 
   const std::string caption = function->info.caption ? function->info.caption : "";
@@ -384,11 +369,10 @@ int RunCommandUnguarded(int argc, char** argv) {
   if (command == "lab-reset") return LabReset(options, config);
   if (command == "lab-run") return LabRun(options, config);
 
-  ConfigEnvironment environment(config);
-  std::unique_ptr<PluginLibrary> plugin =
-      PluginLibrary::Load(LibraryPath(options), &environment, &error);
-  if (plugin == nullptr) return Fail(kBadInput, error);
-  return command == "list" ? List(options, *plugin) : Call(options, request, config, *plugin);
+  // The plug-in before any lab, so that an unknown function makes no lab.
+  RunningHost host(std::move(config));
+  if (!host.LoadPlugin(options.library, &error)) return Fail(kBadInput, error);
+  return command == "list" ? List(options, host.plugin()) : Call(options, request, &host);
 }
 
 }  // namespace
