@@ -1,28 +1,14 @@
 #ifndef AGENTHOST_COMMAND_OUTPUT_CAPTURE_H_
 #define AGENTHOST_COMMAND_OUTPUT_CAPTURE_H_
 
-#include <string>
+#include "capture/stdout_capture.h"
 
 namespace agenthost {
 
 // Catches what is written to standard output between construction and
 // Finish, so that the plug-in's GBK output can be shown converted and kept
-// apart from the command's own. Writes go through untouched if it cannot
-// redirect.
-class OutputCapture {
- public:
-  OutputCapture();
-  ~OutputCapture();
-  OutputCapture(const OutputCapture&) = delete;
-  OutputCapture& operator=(const OutputCapture&) = delete;
-
-  // Puts standard output back and returns what was caught.
-  std::string Finish();
-
- private:
-  int saved_ = -1;
-  int file_ = -1;
-};
+// apart from the command's own; the capture the library's tests use.
+using OutputCapture = dovin::StdoutCapture;
 
 }  // namespace agenthost
 
