@@ -1,52 +1,11 @@
 # cmake -DROOT=<tree> -P check_layers.cmake: fails when a source under ROOT
-# includes a header of a folder its own folder may not use, naming the file
-# and line of each such include.
+# includes a header of a folder its own folder may not use by the table of
+# layers.cmake, naming the file and line of each such include.
 
 cmake_minimum_required(VERSION 3.25)
 
-# What each folder may include besides itself and the standard library.
-set(may_host "")
-set(may_queries host)
-set(may_admin host queries)
-set(may_deadlock host queries)
-set(may_forward host queries)
-set(may_plugin host queries admin deadlock forward)
-set(may_testing host)
-# The agent host's rooms, each a folder of agenthost/, from the bottom up; of
-# the library they use host/ alone. Nothing below the command includes it.
-set(agenthost_rooms boundary test_support oracle_sql lab workload text records messages calls
-                    printers picture serve command)
-set(may_agenthost/boundary "")
-set(may_agenthost/test_support "")
-set(may_agenthost/oracle_sql "")
-set(may_agenthost/lab host agenthost/oracle_sql)
-set(may_agenthost/workload host agenthost/lab)
-set(may_agenthost/text agenthost/lab)
-set(may_agenthost/records host agenthost/boundary agenthost/text)
-set(may_agenthost/messages host agenthost/boundary agenthost/text agenthost/records)
-set(may_agenthost/calls host agenthost/boundary agenthost/text agenthost/records
-                        agenthost/messages agenthost/lab)
-set(may_agenthost/printers agenthost/text agenthost/records agenthost/calls)
-set(may_agenthost/picture agenthost/text agenthost/records)
-set(may_agenthost/serve host agenthost/text agenthost/records agenthost/calls
-                        agenthost/printers agenthost/picture)
-set(may_agenthost/command host agenthost/boundary agenthost/text agenthost/records
-                          agenthost/calls agenthost/printers agenthost/picture
-                          agenthost/serve agenthost/lab agenthost/workload)
-# Tests beside the library's code also use the doubles, and the agent host's
-# tests, fixtures and tests/ folders its test support; the proofs across the
-# whole library, the fuzzers and the benchmarks may use every part
-# ("agenthost" standing for all its rooms).
-set(tested_with_doubles queries admin deadlock forward plugin)
-set(may_robustness host queries admin deadlock forward plugin testing agenthost)
-set(may_winhost host queries admin deadlock forward plugin testing robustness)
-set(may_fuzz host queries admin deadlock forward plugin testing agenthost)
-set(may_bench host queries admin deadlock forward plugin testing agenthost)
-
-set(folders host queries admin deadlock forward plugin testing robustness winhost fuzz bench)
-foreach(room IN LISTS agenthost_rooms)
-  list(APPEND folders agenthost/${room})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+set(folders ${layer_folders})
 # Folders without sources of the product.
 set(ignored build cmake docs scripts)
 
@@ -88,7 +47,7 @@ foreach(source IN LISTS sources)
     endforeach()
   endif()
   if(source MATCHES "_test[.]cpp$" AND folder IN_LIST tested_with_doubles)
-    list(APPEND allowed testing)
+    list(APPEND allowed ${test_doubles})
   endif()
   if(folder MATCHES "^agenthost/" AND source MATCHES "(_test[.]cpp|_fixture[.](cpp|h))$|/tests/")
     list(APPEND allowed agenthost/test_support)

@@ -18,9 +18,11 @@ function(dovin_library_options target)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# dovin_library_layer(TARGET): a layer of the library, set up by its own folder.
+# dovin_library_layer(TARGET): a layer of the library, set up by its own
+# folder and linked to the layers below it that the table lets it use.
 function(dovin_library_layer target)
   dovin_library_options(${target})
+  dovin_layer_links(${target})
   set_property(GLOBAL APPEND PROPERTY DOVIN_LIBRARY_LAYERS ${target})
 endfunction()
 

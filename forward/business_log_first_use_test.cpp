@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "capture/stdout_capture.h"
 #include "forward/business_log_writer.h"
 #include "testing/fake_host.h"
 #include "testing/gate.h"
-#include "testing/stdout_capture.h"
 
 namespace dovin {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using testing::FakeCallContext;
 using testing::Gate;
 using testing::RecordingBusinessLog;
-using testing::StdoutCapture;
+using dovin::StdoutCapture;
 
 // The host's service, written to from every thread.
 class LockedBusinessLog : public RecordingBusinessLog {

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "capture/stdout_capture.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
-#include "testing/stdout_capture.h"
 
 namespace dovin {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using testing::FakeCallContext;
 using testing::Gbk;
 using testing::RecordingBusinessLog;
-using testing::StdoutCapture;
+using dovin::StdoutCapture;
 
 // The host's one service: once found, the library keeps it for the rest of
 // the process, so it is never destroyed.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "capture/stdout_capture.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
-#include "testing/stdout_capture.h"
 #include "testing/table_bytes.h"
 
 namespace dovin {
@@ -19,7 +19,7 @@ using testing::MemoryWriter;
 using testing::Param;
 using testing::RequestTable;
 using testing::ScriptedMessage;
-using testing::StdoutCapture;
+using dovin::StdoutCapture;
 using testing::Table;
 using testing::TableReader;
 

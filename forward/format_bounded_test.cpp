@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "capture/stdout_capture.h"
 #include "testing/gbk.h"
-#include "testing/stdout_capture.h"
 
 namespace dovin {
 namespace {
 
 using testing::Gbk;
-using testing::StdoutCapture;
+using dovin::StdoutCapture;
 
 constexpr char kUntouched = '#';
 

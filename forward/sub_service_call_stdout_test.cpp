@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "capture/stdout_capture.h"
 #include "forward/sub_service_call.h"
 #include "testing/fake_host.h"
 #include "testing/gbk.h"
-#include "testing/stdout_capture.h"
 
 namespace dovin {
 namespace {
@@ -14,7 +14,7 @@ using testing::FakeCallContext;
 using testing::Gbk;
 using testing::MemoryWriter;
 using testing::RequestTable;
-using testing::StdoutCapture;
+using dovin::StdoutCapture;
 using testing::TableReader;
 
 // No test in this binary offers the business-log service, so every record

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/stdout_capture.h"
 #include "queries/monitor_queries.h"
 #include "robustness/fault_host.h"
 #include "robustness/gbk_cut.h"
@@ -14,7 +15,6 @@
 #include "testing/expected_replies.h"
 #include "testing/gbk.h"
 #include "testing/pending_error.h"
-#include "testing/stdout_capture.h"
 #include "testing/test_data_source.h"
 
 // Named by the function, not by the record's bytes.
@@ -259,7 +259,7 @@ TEST_P(BadInputTest, EveryRequestGetsABoundedReplyAndGivesEverythingBack) {
 
       int32_t result;
       {
-        testing::StdoutCapture out;  // failed forwarded calls print their record
+        StdoutCapture out;  // failed forwarded calls print their record
         testing::SetPendingSystemError(0);
         result = info.entry_point(&host, &request, &reply);
       }

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "capture/stdout_capture.h"
 #include "robustness/lab_host.h"
 #include "testing/expected_replies.h"
 #include "testing/gate.h"
 #include "testing/gbk.h"
-#include "testing/stdout_capture.h"
 
 namespace dovin::robustness {
 namespace {
@@ -238,7 +238,7 @@ TEST(ConcurrentCallsTest, SixteenThreadsGetTheRepliesTheyGetAloneAndGiveEverythi
   testing::Gate gate(kThreads, std::chrono::seconds(60));
   std::vector<Tally> tallies(kThreads);
   std::vector<std::thread> threads;
-  auto out = std::make_unique<testing::StdoutCapture>();
+  auto out = std::make_unique<StdoutCapture>();
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       Tally& tally = tallies[t];

@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "capture/stdout_capture.h"
 #include "robustness/registered_functions.h"
 #include "testing/expected_replies.h"
 #include "testing/gbk.h"
 #include "testing/pending_error.h"
-#include "testing/stdout_capture.h"
 #include "testing/test_data_source.h"
 
 namespace dovin::robustness {
@@ -235,7 +235,7 @@ void ExpectFaultHandled(const FaultCase& c, BusinessLogOffered offered) {
   std::string printed;
   int32_t result;
   {
-    testing::StdoutCapture out;
+    StdoutCapture out;
     testing::SetPendingSystemError(0);  // the host's rule before every call
     result = function(&host, &request, &reply);
     printed = out.Text();

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "capture/stdout_capture.h"
 #include "robustness/fault_cases.h"
 #include "robustness/registered_functions.h"
 #include "testing/pending_error.h"
-#include "testing/stdout_capture.h"
 
 namespace dovin::robustness {
 namespace {
@@ -54,7 +54,7 @@ void Transcribe(const std::string& title, int32_t function_id,
   int32_t result;
   std::string printed;
   {
-    testing::StdoutCapture capture;
+    StdoutCapture capture;
     testing::SetPendingSystemError(0);
     result = RegisteredFunction(function_id)(&host, &request, &reply);
     printed = capture.Text();

@@ -6,22 +6,22 @@
 namespace agenthost {
 
 // Puts errno back as it was found when the scope ends, so that a host
-// operation never leaves a stale error for the plug-in to report. Keep()
-// lets the error stand when an operating-system failure is why it failed.
+// operation (and the lab's work under it: SQLite and iconv touch errno
+// freely) never leaves a stale error for the plug-in to report; when the
+// operating system is why the operation failed, errno names that failure.
 class ErrnoGuard {
  public:
-  ErrnoGuard() : saved_(errno) {}
-  ~ErrnoGuard() {
-    if (!keep_) errno = saved_;
-  }
+  ErrnoGuard() : found_(errno) {}
+  ~ErrnoGuard() { errno = system_error_ != 0 ? system_error_ : found_; }
   ErrnoGuard(const ErrnoGuard&) = delete;
   ErrnoGuard& operator=(const ErrnoGuard&) = delete;
 
-  void Keep() { keep_ = true; }
+  // The operation fails because of the system error code (0: not the system).
+  void SystemFailed(int code) { system_error_ = code; }
 
  private:
-  const int saved_;
-  bool keep_ = false;
+  const int found_;
+  int system_error_ = 0;
 };
 
 }  // namespace agenthost

@@ -15,8 +15,7 @@ void NoteHostAllocationFailure() { allocation_failed = true; }
 
 void FailedForMemory(ErrnoGuard& guard) noexcept {
   NoteHostAllocationFailure();
-  guard.Keep();
-  errno = ENOMEM;
+  guard.SystemFailed(ENOMEM);
 }
 
 }  // namespace agenthost

@@ -36,7 +36,7 @@ dovin::DbConnection* HostCallContext::GetConnection(const char* data_source) {
     if (inner == nullptr) {
       // A lab that went away is said, not made anew; the plug-in replies.
       if (!why.empty()) std::cerr << "agenthost: data source " << data_source << ": " << why << '\n';
-      guard.Keep();
+      guard.SystemFailed(errno);
       return nullptr;
     }
     connections_.push_back(std::make_unique<CountedConnection>(

@@ -22,7 +22,6 @@
 #include "agenthost/calls/plugin_library.h"
 #include "agenthost/calls/running_host.h"
 #include "agenthost/command/lab_workloads.h"
-#include "agenthost/command/output_capture.h"
 #include "agenthost/lab/lab_database.h"
 #include "agenthost/picture/deadlock_picture.h"
 #include "agenthost/printers/call_report.h"
@@ -33,6 +32,7 @@
 #include "agenthost/text/command_line.h"
 #include "agenthost/text/gbk_text.h"
 #include "agenthost/text/integer_text.h"
+#include "capture/stdout_capture.h"
 
 namespace agenthost {
 namespace {
@@ -254,7 +254,9 @@ int Call(const Options& options, const RecordSet& request, RunningHost* host) {
   bool busy = false;
   if (!host->OpenDataSources(&error, &busy)) return Fail(busy ? kLabBusy : kBadInput, error);
 
-  OutputCapture capture;
+  // What the plug-in writes to standard output is shown converted, apart
+  // from the command's own output.
+  dovin::StdoutCapture capture;
   const CallOutcome outcome = host->Call(*function, request);
   const std::string plugin_output = capture.Finish();
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "agenthost/lab/errno_scope.h"
+#include "agenthost/boundary/errno_guard.h"
 #include "agenthost/lab/lab_holder.h"
 #include "agenthost/lab/lab_identity.h"
 #include "agenthost/lab/lab_result_set.h"
@@ -53,7 +53,7 @@ bool IsVacuum(const char* sql) {
 LabConnection* LabConnection::Open(const std::string& path,
                                    const LabSettings& settings, Runner runner,
                                    std::string* why) {
-  ErrnoScope scope;
+  ErrnoGuard scope;
   std::string reason;
   try {
     std::unique_ptr<GbkConverter> gbk = GbkConverter::Create();
@@ -132,7 +132,7 @@ bool LabConnection::OpenAndCheck(std::string* why) {
 }
 
 int LabConnection::Execute(const char* sql) {
-  ErrnoScope scope;
+  ErrnoGuard scope;
   int result;
   try {
     result = ExecuteUnguarded(sql);
@@ -160,7 +160,7 @@ int LabConnection::ExecuteUnguarded(const char* sql) {
 }
 
 dovin::RecordReader* LabConnection::OpenQuery(const char* sql) {
-  ErrnoScope scope;
+  ErrnoGuard scope;
   dovin::RecordReader* result = nullptr;
   try {
     result = OpenQueryUnguarded(sql);
@@ -188,7 +188,7 @@ dovin::RecordReader* LabConnection::OpenQueryUnguarded(const char* sql) {
 }
 
 void LabConnection::Release() {
-  ErrnoScope scope;
+  ErrnoGuard scope;
   delete this;
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "agenthost/lab/gbk_converter.h"
+#include "agenthost/text/gbk_converter.h"
 #include "agenthost/lab/lab_settings.h"
 #include "agenthost/lab/statement_walls.h"
 #include "host/db_connection.h"

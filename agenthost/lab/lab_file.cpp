@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "agenthost/boundary/errno_guard.h"
 #include "agenthost/lab/embedded_texts.h"
-#include "agenthost/lab/errno_scope.h"
 #include "agenthost/lab/lab_holder.h"
 #include "agenthost/lab/lab_identity.h"
 #include "agenthost/lab/sqlite_failure.h"
@@ -73,7 +73,7 @@ class Handle {
 class Inspection {
  public:
   Inspection(const std::string& path, const LabSettings& settings, std::string* error,
-             ErrnoScope* scope)
+             ErrnoGuard* scope)
       : path_(path), settings_(settings), error_(error), scope_(scope) {}
 
   LabState Run() {
@@ -150,7 +150,7 @@ class Inspection {
   const std::string& path_;
   const LabSettings& settings_;
   std::string* const error_;
-  ErrnoScope* const scope_;
+  ErrnoGuard* const scope_;
   Handle db_;
 };
 
@@ -171,7 +171,7 @@ class FreshLab {
   const std::string& path() const { return path_; }
   void Keep() { kept_ = true; }
 
-  bool Build(std::string* error, ErrnoScope* scope) {
+  bool Build(std::string* error, ErrnoGuard* scope) {
     // Made here and not by SQLite, which names another reason than the
     // system's when the folder may not be written.
     const int made = open(path_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
@@ -223,7 +223,7 @@ int BuildSeed(int page_size, Handle* seed) {
 // they read. The file keeps its identity, so no connection can mistake
 // one lab's journal for another's. SQLite's result code, *error set.
 int CopySeedInto(const std::string& path, const LabSettings& settings, std::string* error,
-                 ErrnoScope* scope) {
+                 ErrnoGuard* scope) {
   Handle lab;
   Handle seed;
   std::string page_size;
@@ -260,7 +260,7 @@ int CopySeedInto(const std::string& path, const LabSettings& settings, std::stri
 // Puts a fresh lab in place of what stands at path in one rename: only for
 // a file that holds no database or a damaged one, where no connection of
 // ours writes.
-bool ReplaceFile(const std::string& path, std::string* error, ErrnoScope* scope) {
+bool ReplaceFile(const std::string& path, std::string* error, ErrnoGuard* scope) {
   FreshLab fresh(path);
   if (!fresh.Build(error, scope)) return false;
   RemoveJournals(path);  // stale: they would be read into the new lab
@@ -276,14 +276,14 @@ bool ReplaceFile(const std::string& path, std::string* error, ErrnoScope* scope)
 }  // namespace
 
 LabState InspectLabFile(const std::string& path, const LabSettings& settings, std::string* error) {
-  ErrnoScope scope;
+  ErrnoGuard scope;
   Inspection inspection(path, settings, error, &scope);
   return inspection.Run();
 }
 
 bool CreateLabFile(const std::string& path, const LabSettings& settings, std::string* error) {
   (void)settings;
-  ErrnoScope scope;
+  ErrnoGuard scope;
   FreshLab lab(path);
   if (!lab.Build(error, &scope)) return false;
   RemoveJournals(path);  // a deleted lab's journal would be read into the new one
@@ -298,7 +298,7 @@ bool CreateLabFile(const std::string& path, const LabSettings& settings, std::st
 
 bool ResetLabFile(const std::string& path, bool force, const LabSettings& settings,
                   std::string* error) {
-  ErrnoScope scope;
+  ErrnoGuard scope;
   std::string reason;
   const LabState state = InspectLabFile(path, settings, &reason);
   if (state == LabState::kMissing) return CreateLabFile(path, settings, error);

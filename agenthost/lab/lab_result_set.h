@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "agenthost/lab/gbk_converter.h"
+#include "agenthost/text/gbk_converter.h"
 #include "host/record_reader.h"
 
 namespace agenthost {

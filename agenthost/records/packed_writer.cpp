@@ -112,7 +112,7 @@ void* PackedWriter::Buffer() {
     const std::string packed = PackRecordSet(records_);
     void* buffer = std::malloc(packed.size());
     if (buffer == nullptr) {
-      guard.Keep();
+      guard.SystemFailed(errno);
       return nullptr;
     }
     std::memcpy(buffer, packed.data(), packed.size());

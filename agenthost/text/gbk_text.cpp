@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "agenthost/lab/gbk_converter.h"
+#include "agenthost/text/gbk_converter.h"
 
 namespace agenthost {
 namespace {
@@ -29,9 +29,9 @@ size_t ColumnsOf(const std::string& utf8) {
   return wide ? 2 : 1;
 }
 
-// The lab's converter, so that a text is shown as the lab reads it; one per
-// thread, kept, because opening one takes a lock of the C library's that
-// every thread of a server would queue on.
+// The converter the lab reads statements with, so that a text is shown as
+// the lab reads it; one per thread, kept, because opening one takes a lock
+// of the C library's that every thread of a server would queue on.
 GbkConverter* ThreadConverter() {
   thread_local std::unique_ptr<GbkConverter> converter;
   if (converter == nullptr) converter = GbkConverter::Create();

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "agenthost/lab/gbk_converter.h"
 #include "agenthost/lab/lab_database.h"
+#include "agenthost/text/gbk_converter.h"
 #include "agenthost/lab/lab_settings.h"
 
 namespace dovin {

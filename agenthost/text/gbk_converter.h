@@ -1,5 +1,5 @@
-#ifndef AGENTHOST_LAB_GBK_CONVERTER_H_
-#define AGENTHOST_LAB_GBK_CONVERTER_H_
+#ifndef AGENTHOST_TEXT_GBK_CONVERTER_H_
+#define AGENTHOST_TEXT_GBK_CONVERTER_H_
 
 #include <iconv.h>
 
@@ -40,4 +40,4 @@ class GbkConverter {
 
 }  // namespace agenthost
 
-#endif  // AGENTHOST_LAB_GBK_CONVERTER_H_
+#endif  // AGENTHOST_TEXT_GBK_CONVERTER_H_

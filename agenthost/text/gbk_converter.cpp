@@ -1,4 +1,4 @@
-#include "agenthost/lab/gbk_converter.h"
+#include "agenthost/text/gbk_converter.h"
 
 #include <cerrno>
 
