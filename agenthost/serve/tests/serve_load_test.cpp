@@ -105,19 +105,23 @@ TEST_F(ServeLoadTest, ThirtyTwoClientsGetWhatEachCallGivesAlone) {
   EXPECT_NE(metrics.find("agenthost_calls_total{function=\"1011\""), std::string::npos);
 }
 
-// How long an ordinary call may take beside the slow clients: a second, and
-// more where a sanitizer slows the server several times over (a client held
-// behind them would wait out the 10 s read time-out).
+// Slow clients, and how long an ordinary call may take beside them: 300
+// and a second; where a sanitizer slows every thread of the server several
+// times over, 64 (still more than the calls at once, so a worker held by a
+// slow client would show) and four seconds. A call held behind them would
+// wait out their 10 s read time-out.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowClients = 64;
 constexpr double kOrdinaryCallSeconds = 4.0;
 #else
+constexpr int kSlowClients = 300;
 constexpr double kOrdinaryCallSeconds = 1.0;
 #endif
 
 // Connections that send a byte now and then, or nothing, each hold a thread
 // of their own and no one else's.
 TEST_F(ServeLoadTest, SlowAndIdleClientsKeepNoOneElseWaiting) {
-  constexpr int kSlow = 300, kIdle = 16;
+  constexpr int kSlow = kSlowClients, kIdle = 16;
   const std::string request = "GET /api/functions HTTP/1.1\r\nHost: 127.0.0.1:" +
                               std::to_string(server_->port()) + "\r\nX-Slow: ";
   std::vector<std::unique_ptr<RawConnection>> slow, idle;
