@@ -25,8 +25,10 @@ class HttpServer {
   std::string StartUrl() const { return guard_->StartUrl(); }
   // Serves until Stop; the requests in flight are finished before it returns.
   bool Run();
-  // Safe from any thread.
+  // Safe from any thread; takes effect only once Run is serving.
   void Stop() { server_.Stop(); }
+  // Whether Run is serving, so that a Stop now is not lost.
+  bool Serving() const { return server_.is_running(); }
 
  private:
   httplib::Server::HandlerResponse Guard(const httplib::Request& request,

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -48,15 +50,22 @@ int RunServe(int argc, char** argv) {
     const Collector collector(host.get(), host->settings().collect_interval_s);
     HttpServer server(host.get(), &collector);
     if (!server.Bind(options.host, options.port, &error)) return Fail(kFailed, error);
-    std::thread watcher([&server, &stop_signals] {
+    std::atomic<bool> run_returned{false};
+    std::thread watcher([&server, &stop_signals, &run_returned] {
       int signal = 0;
       sigwait(&stop_signals, &signal);
+      // A signal that comes before the server serves (as soon as the URL is
+      // printed) would be lost: the HTTP library's stop does nothing then.
+      while (!server.Serving() && !run_returned) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       server.Stop();
     });
     std::cout << "agenthost serve: " << host->plugin().functions().size()
               << " functions of " << host->plugin().path() << "\nopen " << server.StartUrl()
               << std::endl;
     const bool served = server.Run();
+    run_returned = true;
     if (!served) kill(getpid(), SIGTERM);  // lets the watcher go
     watcher.join();
     if (!served) return Fail(kFailed, "the server stopped unexpectedly");
