@@ -375,19 +375,6 @@ const CorpusQuery kCorpus[] = {
      nullptr, "ORA-00933: SQL command not properly ended: the lab does not know MODEL"},
 };
 
-// Rows as "a|b;c|d", values without their types.
-std::string Flat(const Rows& rows) {
-  std::string flat;
-  for (size_t r = 0; r < rows.values.size(); ++r) {
-    if (r > 0) flat += ";";
-    for (size_t c = 0; c < rows.values[r].size(); ++c) {
-      const std::string& value = rows.values[r][c];
-      flat += (c > 0 ? "|" : "") + (value == "NULL" ? value : value.substr(2));
-    }
-  }
-  return flat;
-}
-
 TEST(CorpusTest, EachQueryGivesItsRows) {
   OracleLab lab;
   size_t answered = 0;

@@ -9,19 +9,6 @@
 namespace agenthost {
 namespace {
 
-// Rows as "a|b;c|d", values without their types.
-std::string Flat(const Rows& rows) {
-  std::string flat;
-  for (size_t r = 0; r < rows.values.size(); ++r) {
-    if (r > 0) flat += ";";
-    for (size_t c = 0; c < rows.values[r].size(); ++c) {
-      const std::string& value = rows.values[r][c];
-      flat += (c > 0 ? "|" : "") + (value == "NULL" ? value : value.substr(2));
-    }
-  }
-  return flat;
-}
-
 struct Case {
   const char* what;
   const char* sql;

@@ -125,4 +125,16 @@ Rows OracleLab::Native(const std::string& sqlite_sql, const std::vector<long lon
   return rows;
 }
 
+std::string Flat(const Rows& rows) {
+  std::string flat;
+  for (size_t r = 0; r < rows.values.size(); ++r) {
+    if (r > 0) flat += ";";
+    for (size_t c = 0; c < rows.values[r].size(); ++c) {
+      const std::string& value = rows.values[r][c];
+      flat += (c > 0 ? "|" : "") + (value == "NULL" ? value : value.substr(2));
+    }
+  }
+  return flat;
+}
+
 }  // namespace agenthost

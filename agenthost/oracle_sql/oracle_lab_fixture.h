@@ -24,6 +24,9 @@ struct Rows {
 // For the messages of failed expectations.
 void PrintTo(const Rows& rows, std::ostream* out);
 
+// Rows as "a|b;c|d", values without their types.
+std::string Flat(const Rows& rows);
+
 // A scratch lab in memory: the bundled seed and dictionary on a handle with
 // the Oracle functions, as the lab builds it.
 class OracleLab {
